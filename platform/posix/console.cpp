@@ -1,0 +1,7 @@
+#include "platform/console.h"
+
+namespace platform {
+
+void UseBinaryStandardStreams() {}
+
+}  // namespace platform
