@@ -1,0 +1,19 @@
+#pragma once
+
+#include <wx/string.h>
+
+// The update check's verdict on the version text the update host sent.
+enum class VersionVerdict {
+  kNewer,       // a real version after ours: offer it
+  kUpToDate,    // ours, or older
+  kNotVersion,  // no version at all (an error page, a redirection's page): the check failed
+};
+
+// The host's text with the blanks and line ends around it removed, when that is a version:
+// numbers of digits separated by single dots ("1.23.4"); empty otherwise.
+wxString AnnouncedVersion(const wxString& hostText);
+
+// Compares number by number (1.100.0 is after 1.90.0; a missing number counts as 0, so 1.23
+// and 1.23.0 are the same). An empty local version (ours could not be read) is before every
+// version.
+VersionVerdict JudgeVersion(const wxString& localVersion, const wxString& hostText);
