@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +33,11 @@ class UpdateCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     frame = dialogtest::ShowMainWindowStandIn();
-    host.Download = [this](const wxString& url, wxString* text) {
+    host.Download = [this](const wxString& url, wxString* text, std::uint64_t maxBytes) {
       requested.push_back(url);
+      askedMaxBytes.push_back(maxBytes);
       DownloadOptions options{
-          {std::chrono::seconds(5), std::chrono::seconds(20), 1 << 20}, nullptr, nullptr, nullptr};
+          {std::chrono::seconds(5), std::chrono::seconds(20), maxBytes}, nullptr, nullptr, nullptr};
       return DownloadText(url, *text, options) == DownloadResult::kComplete ? 0 : 1;
     };
     host.ClearProgress = [this] { ++cleared; };
@@ -57,6 +61,7 @@ class UpdateCheckTest : public ::testing::Test {
   wxFrame* frame = nullptr;
   UpdateCheckHost host;
   std::vector<wxString> requested;
+  std::vector<std::uint64_t> askedMaxBytes;
   int cleared = 0;
   std::unique_ptr<HttpPeer> peer;
   std::unique_ptr<ScopedUpdateHost> updateHost;
@@ -109,6 +114,7 @@ TEST_F(UpdateCheckTest, WhatTheHostSendsDecidesTheBox) {
     EXPECT_TRUE(shell.opened.empty()) << c.why;
   }
   EXPECT_EQ(cleared, static_cast<int>(std::size(cases)));
+  EXPECT_EQ(askedMaxBytes, std::vector<std::uint64_t>(std::size(cases), 64u));
   ASSERT_FALSE(requested.empty());
   EXPECT_EQ(requested.back(), wxString(peer->BaseUrl() + kVersionPath));
 }
@@ -124,6 +130,76 @@ TEST_F(UpdateCheckTest, YesDownloadsAndStartsTheSetupAndTheWindowGoes) {
   EXPECT_EQ(testsupport::ReadBytes("Nubivane Lite Setup.exe"), kSetupBytes);
   EXPECT_EQ(shell.opened, std::vector<wxString>{wxS("Nubivane Lite Setup.exe")});
   EXPECT_TRUE(Destroyed());
+}
+
+// An answer longer than any version is a failed check, and it is not waited for: a megabyte
+// announced is refused before its body comes, one that trickles in without a length (40 bytes a
+// second, 10 s long) after its first 65 bytes.
+TEST_F(UpdateCheckTest, AnAnswerLongerThanAnyVersionIsAFailedCheck) {
+  std::string megabyte;
+  while (megabyte.size() < (1u << 20)) megabyte += "1.";
+  megabyte += "1";
+  const HttpRoute cases[] = {
+      {kVersionPath, 200, megabyte},
+      {kVersionPath, 200, "1.", false, SIZE_MAX, false, 0, true, 50, 200},
+  };
+  for (const HttpRoute& route : cases) {
+    SCOPED_TRACE(route.announceLength ? "a megabyte announced" : "a trickle without a length");
+    updateHost.reset();
+    peer = std::make_unique<HttpPeer>(std::vector<HttpRoute>{route, {kSetupPath, 200, kSetupBytes}});
+    updateHost = std::make_unique<ScopedUpdateHost>(peer->BaseUrl());
+    guitest::DialogRecorder boxes(wxID_YES);
+    const auto start = std::chrono::steady_clock::now();
+    RunUpdateCheck(frame, host, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, wxS("ERROR"));
+    EXPECT_EQ(boxes.boxes[0].message, wxS("Couldn't connect to Update Server"));
+    EXPECT_EQ(peer->RequestLines().size(), 1u);
+  }
+  EXPECT_TRUE(shell.opened.empty());
+}
+
+// A window that is closing offers nothing and downloads nothing: a close during the version's
+// download ends the check without a box, one while the offer stands ends it as No, whatever
+// the box answered, and one before the setup program's download keeps it from starting.
+TEST_F(UpdateCheckTest, AClosingWindowIsOfferedNothingAndDownloadsNothing) {
+  enum class When { kAfterTheVersion, kAtTheOffer };
+  for (const When when : {When::kAfterTheVersion, When::kAtTheOffer}) {
+    SCOPED_TRACE(when == When::kAfterTheVersion ? "after the version" : "at the offer");
+    Serve(200, "0.90.2\r\n");
+    bool closing = false;
+    UpdateCheckHost closingHost = host;
+    closingHost.Download = [&](const wxString& url, wxString* text, std::uint64_t maxBytes) {
+      const int result = host.Download(url, text, maxBytes);
+      closing = when == When::kAfterTheVersion;
+      return result;
+    };
+    closingHost.Stopped = [&] { return closing; };
+    // The box's answer is Yes; the close comes while it stands.
+    class CloseAtTheBox : public wxModalDialogHook {
+     public:
+      CloseAtTheBox(bool& closing, bool now) : closing_(closing), now_(now) { Register(); }
+      ~CloseAtTheBox() override { Unregister(); }
+      int Enter(wxDialog*) override {
+        closing_ = closing_ || now_;
+        return wxID_NONE;
+      }
+      void Exit(wxDialog*) override {}
+
+     private:
+      bool& closing_;
+      bool now_;
+    };
+    guitest::DialogRecorder boxes(wxID_YES);
+    CloseAtTheBox closeAtTheBox(closing, when == When::kAtTheOffer);
+    RunUpdateCheck(frame, closingHost, false);
+    EXPECT_EQ(boxes.boxes.size(), when == When::kAtTheOffer ? 1u : 0u);
+    EXPECT_EQ(peer->RequestLines().size(), 1u) << "the setup program was asked for";
+    EXPECT_FALSE(wxFileExists(wxS("Nubivane Lite Setup.exe")));
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_FALSE(Destroyed());
+  }
 }
 
 TEST_F(UpdateCheckTest, AnUnreachableHostIsAFailedCheck) {
