@@ -14,7 +14,6 @@ each test, so that its windows are drawn on this test's X server.
 import ctypes
 import json
 import os
-import select
 import shlex
 import shutil
 import subprocess
@@ -23,7 +22,7 @@ import tempfile
 import time
 import unittest
 
-from json_lines import read_json_line, wait_until
+from json_lines import lines_now, read_json_line, wait_until
 
 PROGRAM, SIMSTUB, TOP = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
@@ -219,12 +218,7 @@ class CloseDuringDownload(unittest.TestCase):
 
     def more_requests(self):
         """The requests the server has had since the first, without waiting for more."""
-        while select.select([self.server.stdout], [], [], 0)[0]:
-            line = self.server.stdout.readline()
-            if not line:
-                break
-            if '"request"' in line:
-                self.requests.append(line)
+        self.requests += [line for line in lines_now(self.server) if '"request"' in line]
         return self.requests[1:]
 
     def log(self):

@@ -13,7 +13,6 @@ build); the program is then closed as Windows closes a program, through its wind
 import json
 import math
 import os
-import select
 import shlex
 import shutil
 import signal

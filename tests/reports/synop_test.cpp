@@ -261,6 +261,23 @@ TEST(DecodeSynop, Groups) {
   }
 }
 
+// VV at each edge of its bands: tenths of a km to 50, whole km from 51 to 80, 5 km steps from 81
+// to 89, coded distances from 90.
+TEST(DecodeSynop, VisibilityAtTheBandEdges) {
+  const struct {
+    const char* vv;
+    double km;
+  } cases[] = {{"01", 0.1}, {"49", 4.9}, {"50", 5.0},  {"51", 1.0},  {"56", 6.0},
+               {"79", 29.0}, {"80", 30.0}, {"81", 35.0}, {"88", 70.0}, {"89", 75.0},
+               {"90", 0.02 * 1.852}, {"91", 0.02 * 1.852}, {"94", 0.53 * 1.852}, {"98", 10.79 * 1.852}};
+  for (const auto& c : cases) {
+    SynopRecord record;
+    record.Raw = wxString::Format("AAXX 12181 10015 414%s 72504 10036", c.vv);
+    ASSERT_TRUE(DecodeSynop(&record)) << c.vv;
+    EXPECT_NEAR(record.Visibility * 1.852, c.km, 1e-9) << "VV " << c.vv;
+  }
+}
+
 TEST(DecodeSynop, NilAndCutOffPiecesFailWithNothingSet) {
   for (const char* raw : {"AAXX 23034 08055 NIL", "\n\nAAXX 22184 08042 02680", "", "no report at all"}) {
     SynopRecord record;

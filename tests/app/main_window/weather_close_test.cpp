@@ -221,7 +221,7 @@ TEST_F(WeatherClose, ASignalDuringTheSetupDownloadStopsItAndStartsNothing) {
   const long long ms = MsBetween(signal.Join(), ended);
   std::printf("signal during the setup download: the check ended %lld ms after it\n", ms);
   EXPECT_LT(ms, 2000) << "the download waited out its server";
-  ASSERT_EQ(yes.boxes.size(), 1u) << yes.boxes.back().caption;
+  ASSERT_EQ(yes.boxes.size(), 1u) << (yes.boxes.empty() ? wxString("no box") : yes.boxes.back().caption);
   EXPECT_EQ(yes.boxes[0].message, wxS("Download Version v99.0?"));
   EXPECT_FALSE(wxFileExists(wxS("Nubivane Lite Setup.exe")));
   EXPECT_FALSE(wxFileExists(wxS("Nubivane Lite Setup.exe.part")));

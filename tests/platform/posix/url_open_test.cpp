@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -28,8 +30,10 @@ std::string ReadAll(const std::filesystem::path& path) {
 class SlowOpener {
  public:
   SlowOpener() {
-    dir_ = std::filesystem::temp_directory_path() / ("url-open-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    // A folder of its own that no one could have laid out for it.
+    std::string pattern = (std::filesystem::temp_directory_path() / "url-open-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no folder of its own for the opener");
+    dir_ = pattern;
     const std::filesystem::path script = dir_ / "xdg-open";
     std::ofstream(script) << "#!/bin/sh\necho $$ > '" << (dir_ / "pid").string()
                           << "'\nprintf '%s' \"$1\" > '" << (dir_ / "url").string() << "'\nexec sleep 30\n";
@@ -40,9 +44,13 @@ class SlowOpener {
   }
   ~SlowOpener() {
     ::setenv("PATH", oldPath_.c_str(), 1);
+    // Whatever the file holds, a destructor must not throw: only a plain process id is ended.
     const std::string pid = ReadAll(dir_ / "pid");
-    if (!pid.empty()) ::kill(std::stoi(pid), SIGKILL);
-    std::filesystem::remove_all(dir_);
+    char* end = nullptr;
+    const long id = std::strtol(pid.c_str(), &end, 10);
+    if (end != pid.c_str() && id > 1 && id <= INT_MAX) ::kill(static_cast<pid_t>(id), SIGKILL);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
   }
   // The address the opener was given, once it has written it; empty after the bound.
   std::string Url(std::chrono::seconds bound) const {
