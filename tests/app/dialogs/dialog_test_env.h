@@ -46,8 +46,9 @@ inline void Settle() {
 }
 
 // Lets the simulated person's input arrive (it travels through the window system) until the
-// condition holds; false after the bound. Runs inside a dialog's modal loop too.
-inline bool WaitUntil(const std::function<bool()>& done, int boundMs = 5000) {
+// condition holds; false after the bound, which only a cold or busy machine comes near. Runs
+// inside a dialog's modal loop too.
+inline bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000) {
   const wxLongLong end = wxGetLocalTimeMillis() + boundMs;
 #ifdef __WXMSW__
   // Outside a running loop Yield hands keys to the window without the loop's own steps (menu

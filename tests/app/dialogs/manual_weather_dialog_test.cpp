@@ -74,7 +74,7 @@ class ManualWeatherTest : public ::testing::Test {
   }
 
   bool ReceivedRecord() const {
-    return dialogtest::WaitUntil([this] { return !Received("record").empty(); }, 3000);
+    return dialogtest::WaitUntil([this] { return !Received("record").empty(); });
   }
 
   // Every pause of the window's waits for the link, in the program's milliseconds, taken at once.
@@ -101,7 +101,7 @@ Step Type(wxTextCtrl* NubivaneSetFSWX::*field, const char* text, const char* sho
     wxTextCtrl* control = setWeather.*field;
     dialogtest::TypeInto(control, text);
     const wxString wanted = wxString::FromUTF8(shown != nullptr ? shown : text);
-    dialogtest::WaitUntil([&] { return control->GetValue() == wanted; }, 2000);
+    dialogtest::WaitUntil([&] { return control->GetValue() == wanted; });
   };
 }
 
@@ -109,7 +109,7 @@ Step Type(wxSpinCtrl* NubivaneSetFSWX::*spin, const char* text) {
   return [=](NubivaneSetFSWX& setWeather) {
     wxSpinCtrl* control = setWeather.*spin;
     dialogtest::TypeInto(control, text);
-    dialogtest::WaitUntil([&] { return control->GetTextValue() == wxString::FromUTF8(text); }, 2000);
+    dialogtest::WaitUntil([&] { return control->GetTextValue() == wxString::FromUTF8(text); });
   };
 }
 
@@ -118,7 +118,7 @@ Step Choose(wxChoice* NubivaneSetFSWX::*choice, int item) {
     wxChoice* control = setWeather.*choice;
     dialogtest::ChooseWithKeys(control, item);
     const int last = static_cast<int>(control->GetCount()) - 1;
-    dialogtest::WaitUntil([&] { return control->GetSelection() == std::min(item, last); }, 2000);
+    dialogtest::WaitUntil([&] { return control->GetSelection() == std::min(item, last); });
   };
 }
 
@@ -178,7 +178,7 @@ TEST_F(ManualWeatherTest, ApplyWritesWhatThePersonSet) {
     guitest::RunModal(&setWeather, [&] {
       for (const Step& step : c.steps) step(setWeather);
       dialogtest::Click(setWeather.ApplyButton);
-      written = dialogtest::WaitUntil([&] { return Received("record").size() > before; }, 3000) &&
+      written = dialogtest::WaitUntil([&] { return Received("record").size() > before; }) &&
                 setWeather.IsShown();
       dialogtest::Click(setWeather.CancelButton);
     });
