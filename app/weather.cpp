@@ -313,6 +313,7 @@ void Weather::OnLoaderLists(wxThreadEvent&) { TakeLoadedLists(); }
 void Weather::ApplyWriterProgress() {
   if (Writer == nullptr) return;  // an event that was still on its way at shut-down
   for (const WriterProgress& update : Writer->Progress().TakeUnread()) {
+    WriterShown = update;
     if (update.Changes(WriterProgress::kLabel)) ProgressLabel->SetLabel(update.Label);
     if (update.Changes(WriterProgress::kGauge)) {
       const int range = std::max(update.GaugeRange, 0);
@@ -327,6 +328,21 @@ void Weather::ApplyWriterProgress() {
       if (update.SendItemEnabled) KeepPictureAfterSend();
     }
   }
+}
+
+void Weather::GiveBackProgress() {
+  ApplyWriterProgress();
+  // The writer shows its gauge only when a send begins: it would not come back by itself.
+  if (!WriterShown.GaugeShown) {
+    ProgressLabel->SetLabel(wxEmptyString);
+    ShowGauge(false);
+    return;
+  }
+  ProgressLabel->SetLabel(WriterShown.Label);
+  const int range = std::max(WriterShown.GaugeRange, 0);
+  ProgressGauge->SetRange(range);
+  ProgressGauge->SetValue(std::clamp(WriterShown.GaugeValue, 0, range));
+  ShowGauge(true);
 }
 
 void Weather::OnShow(wxShowEvent& event) {

@@ -198,8 +198,7 @@ void Weather::OnDownloadWX(wxCommandEvent&) {
   SynopText = std::move(feeds.Synop);
   if (!split) {
     // The boxes have said why; the label and the gauge no longer claim a connection.
-    ProgressLabel->SetLabel(wxEmptyString);
-    ShowGauge(false);
+    GiveBackProgress();
     return;
   }
   if (Loader != nullptr) Loader->HandOver().Request({MetarText, UpperairText, SynopText});

@@ -36,10 +36,7 @@ void Weather::OnCheckUpdates(wxCommandEvent& event) {
   host.Download = [this](const wxString& url, wxString* text, std::uint64_t maxBytes) {
     return Download(url, text, wxS("Check Updates"), maxBytes);
   };
-  host.ClearProgress = [this] {
-    ProgressLabel->SetLabel(wxEmptyString);
-    ShowGauge(false);
-  };
+  host.ClearProgress = [this] { GiveBackProgress(); };
   host.Stopped = [this, &step] { return Closing || step.Stop()->Raised(); };
   host.SetupStop = step.Stop();
   host.SetupWaiting = KeepWindowsDrawn();

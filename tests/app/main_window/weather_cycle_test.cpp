@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <string>
@@ -332,6 +333,55 @@ TEST_F(WeatherCycle, WhenEveryStationFailsNothingIsHandedOver) {
   EXPECT_TRUE(RecordIcaos(*stub).empty());
   EXPECT_TRUE(Contains(Log(), "Main: Error: Check NewWeather -> EDDF"));
   EXPECT_FALSE(Contains(Log(), "Main: Start Send WX to FS"));
+}
+
+// A step that shows its own progress on the label and the gauge while a send runs (the update
+// check, a download step) gives them back to the send: the send shows no gauge of its own again.
+TEST_F(WeatherCycle, AfterACheckOrADownloadTheRunningSendShowsItsProgressAgain) {
+  struct Case {
+    const char* name;
+    std::vector<testpeers::HttpRoute> routes;
+    int menuItem;
+  };
+  const Case cases[] = {
+      {"a newer version, answered No", {{"/checkVersionNubivanelite.php", 200, "9.99.9"}}, kIdCheckUpdates},
+      {"up to date", {{"/checkVersionNubivanelite.php", 200, NUB_PROJECT_VERSION_DOTTED}}, kIdCheckUpdates},
+      {"the update host fails", {{"/checkVersionNubivanelite.php", 503, "busy"}}, kIdCheckUpdates},
+      {"a download step whose feeds fail", {{"/metar_NOAA.txt", 503, "busy"}}, kIdDownloadWx},
+  };
+  SimStubScript script;
+  script.latitude = kFrankfurtLat;
+  script.longitude = kFrankfurtLon;
+  script.acknowledge = false;  // the send stays at its first record
+  stub = std::make_unique<SimStub>(script);
+  ASSERT_TRUE(stub->Start());
+  Ini(false);
+  Open();
+  ASSERT_TRUE(SettleUntil([&] { return window->Writer->IsSimReady(); })) << "the simulator never became ready";
+  std::vector<NewWeather> records(3);
+  for (std::size_t i = 0; i < records.size(); ++i) std::memcpy(records[i].Icao, i == 0 ? "EDDB" : "EDDH", 4);
+  window->Writer->HandOver(std::move(records));
+  const auto sendShown = [&] {
+    const wxString label = window->ProgressLabel->GetLabel();
+    return window->ProgressGauge->IsShown() && window->ProgressGauge->GetRange() == 3 &&
+           window->ProgressGauge->GetValue() == 1 &&
+           (label == "Send Station EDDB, 1 from 3" || label == "can not send Station!");
+  };
+  ASSERT_TRUE(SettleUntil(sendShown)) << "the send never showed its first record";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Serve(c.routes);
+    dialogs.boxes.clear();
+    wxCommandEvent menu(wxEVT_MENU, c.menuItem);
+    window->ProcessWindowEvent(menu);
+    EXPECT_FALSE(dialogs.boxes.empty()) << "the step ended before its box";
+    EXPECT_TRUE(sendShown()) << "label \"" << window->ProgressLabel->GetLabel().utf8_string() << "\", gauge "
+                             << (window->ProgressGauge->IsShown() ? "shown" : "hidden") << " at "
+                             << window->ProgressGauge->GetValue() << " of " << window->ProgressGauge->GetRange();
+    Settle();
+    EXPECT_TRUE(window->ProgressGauge->IsShown());
+  }
+  EXPECT_EQ(RecordIcaos(*stub), std::vector<std::string>{"EDDB"});
 }
 
 // The split's last progress ("Ready") is posted before its lists; a tick between them and the
