@@ -58,7 +58,7 @@ void Weather::OnEnterICAO(wxCommandEvent&) {
   }
   IcaoText->SetBackgroundColour(kIcaoFieldNormal);
   IcaoText->Refresh();
-  const wxString icao = IcaoText->GetValue().Upper();
+  const wxString icao = TrimmedCode(IcaoText->GetValue()).Upper();
   IcaoText->ChangeValue(icao);
   ProgressLabel->SetLabel(wxEmptyString);
   Log->WriteToFile(wxS("Main: Enter Metar-ICAO -> ") + icao);
