@@ -69,7 +69,8 @@ class BoxTitle {
   struct GtkCalls {
     unsigned long (*widgetType)() = nullptr;
     unsigned (*signalLookup)(const char* name, unsigned long type) = nullptr;
-    unsigned long (*addHook)(unsigned signal, unsigned detail, Hook hook, void* data, void (*free)(void*)) = nullptr;
+    unsigned long (*addHook)(unsigned signal, unsigned detail, Hook hook, void* data,
+                             void (*free)(void*)) = nullptr;
     void (*removeHook)(unsigned signal, unsigned long hook) = nullptr;
     void* (*valueObject)(const void* value) = nullptr;
     void (*setTitle)(void* window, const char* title) = nullptr;
@@ -95,7 +96,8 @@ class BoxTitle {
   // Runs for every widget GTK realizes while the box is shown: only the box's own window counts.
   static int OnRealize(void*, unsigned values, const void* params, void* data) {
     auto* self = static_cast<BoxTitle*>(data);
-    if (values > 0 && self->box_.GetHandle() != nullptr && Calls().valueObject(params) == self->box_.GetHandle())
+    if (values > 0 && self->box_.GetHandle() != nullptr &&
+        Calls().valueObject(params) == self->box_.GetHandle())
       Calls().setTitle(self->box_.GetHandle(), self->caption_.c_str());
     return 1;  // stays until the box is gone
   }

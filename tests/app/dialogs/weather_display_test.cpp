@@ -200,7 +200,8 @@ TEST_F(WeatherDisplayTest, BlanksAroundTheCodeAreNoPartOfIt) {
       EnterIcao(c.text);
     }
     ASSERT_TRUE(dialogtest::WaitUntil([&] { return window->StationList->GetCount() == 1; }, 30000))
-        << "the station was not found; the field holds \"" << window->IcaoText->GetValue().utf8_string() << "\"";
+        << "the station was not found; the field holds \"" << window->IcaoText->GetValue().utf8_string()
+        << "\"";
     EXPECT_EQ(window->IcaoText->GetValue(), wxString(c.icao));
     EXPECT_TRUE(window->ReportText->GetValue().StartsWith(wxString("ICAO: ") + c.icao))
         << window->ReportText->GetValue().utf8_string();

@@ -357,7 +357,8 @@ TEST_F(WeatherCycle, AfterACheckOrADownloadTheRunningSendShowsItsProgressAgain) 
   ASSERT_TRUE(stub->Start());
   Ini(false);
   Open();
-  ASSERT_TRUE(SettleUntil([&] { return window->Writer->IsSimReady(); })) << "the simulator never became ready";
+  ASSERT_TRUE(SettleUntil([&] { return window->Writer->IsSimReady(); }))
+      << "the simulator never became ready";
   std::vector<NewWeather> records(3);
   for (std::size_t i = 0; i < records.size(); ++i) std::memcpy(records[i].Icao, i == 0 ? "EDDB" : "EDDH", 4);
   window->Writer->HandOver(std::move(records));
@@ -377,7 +378,8 @@ TEST_F(WeatherCycle, AfterACheckOrADownloadTheRunningSendShowsItsProgressAgain) 
     EXPECT_FALSE(dialogs.boxes.empty()) << "the step ended before its box";
     EXPECT_TRUE(sendShown()) << "label \"" << window->ProgressLabel->GetLabel().utf8_string() << "\", gauge "
                              << (window->ProgressGauge->IsShown() ? "shown" : "hidden") << " at "
-                             << window->ProgressGauge->GetValue() << " of " << window->ProgressGauge->GetRange();
+                             << window->ProgressGauge->GetValue() << " of "
+                             << window->ProgressGauge->GetRange();
     Settle();
     EXPECT_TRUE(window->ProgressGauge->IsShown());
   }
