@@ -135,6 +135,11 @@ class Weather : public NubivaneFrame {
   void OnLoaderLists(wxThreadEvent& event);
   // The writer's updates not applied yet, each in its order.
   void ApplyWriterProgress();
+  // Whether a send is under way and shows its gauge.
+  bool SendShowsProgress() const;
+  // Another step is done with the gauge (the loader, the send step): a send under way shows its own
+  // on it again, otherwise it is hidden.
+  void ReleaseGauge();
   // After a step that showed its own progress on the label and the gauge (the update check, a
   // download): a send still under way shows its progress again, otherwise both are cleared.
   void GiveBackProgress();

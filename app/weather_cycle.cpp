@@ -218,7 +218,7 @@ void Weather::OnSendWXToFS(wxCommandEvent&) {
   if (choice.Outcome == ChoiceOutcome::kTooFewStations) return;
   if (!choice.Label.empty()) ProgressLabel->SetLabel(choice.Label);
   Selection = std::move(choice.Selection);
-  ShowGauge(false);
+  ReleaseGauge();
   if (choice.Outcome == ChoiceOutcome::kNoStation) {
     ProgressLabel->SetLabel(kNoStationLabel);
     Log->WriteToFile(wxS("Main: No station within 10000 km"));
