@@ -1,5 +1,6 @@
 #include "app/nubivane_frame.h"
 
+#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
@@ -63,7 +64,34 @@ void KeepRoomForScrollBars(wxListBox* list) {
 #endif
 }
 
+// Blanks around a code are no part of it, and in a field of four characters they would take the
+// places of its letters: a typed blank is dropped, and a pasted text comes without those around it.
+void KeepBlanksOut(wxTextCtrl* field) {
+  field->Bind(wxEVT_CHAR, [](wxKeyEvent& event) {
+    if (event.GetUnicodeKey() != WXK_SPACE) event.Skip();
+  });
+  field->Bind(wxEVT_TEXT_PASTE, [field](wxClipboardTextEvent& event) {
+    wxTextDataObject data;
+    {
+      const wxClipboardLocker open;
+      if (!open || !wxTheClipboard->GetData(data)) {
+        event.Skip();
+        return;
+      }
+    }
+    const wxString pasted = data.GetText();
+    const wxString code = TrimmedCode(pasted);
+    if (code == pasted) {
+      event.Skip();
+      return;
+    }
+    field->WriteText(code);
+  });
+}
+
 }  // namespace
+
+wxString TrimmedCode(const wxString& text) { return wxString(text).Trim(true).Trim(false); }
 
 NubivaneFrame::NubivaneFrame(wxWindow* parent)
     : MainFrame(parent, wxID_ANY, wxS("Nubivane lite"), wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight),
@@ -80,6 +108,7 @@ NubivaneFrame::NubivaneFrame(wxWindow* parent)
   widths[kVersionField] = -1;
   StatusBar->SetStatusWidths(kStatusFieldCount, widths);
   FitIcaoField(IcaoText);
+  KeepBlanksOut(IcaoText);
   KeepRoomForScrollBars(StationList);
   Panel->Layout();
 }

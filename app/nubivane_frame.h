@@ -3,6 +3,9 @@
 #include "app/layouts/main_frame.h"
 #include "cycle/cycle_log.h"
 
+// A code as typed or pasted without the blanks and line ends around it.
+wxString TrimmedCode(const wxString& text);
+
 // The main window's product class: title, size and style, the upper-air table's columns, the
 // status bar's field widths, and the simple handlers (Exit, the manual-weather and the About
 // dialogs). The handlers whose work lies in the logic

@@ -18,6 +18,7 @@
 #include "cycle/init_weather.h"
 #include "platform/test_knobs.h"
 #include "simlink/fsuipc_worker.h"
+#include "simlink/writer_handover.h"
 #include "support/file_version.h"
 #include "support/gui/modal_runs.h"
 #include "support/last_run.h"
@@ -299,7 +300,7 @@ void Weather::ApplyLoaderProgress() {
     ProgressGauge->SetRange(std::max(progress.GaugeRange, 0));
     ProgressGauge->SetValue(std::clamp(progress.GaugeValue, 0, std::max(progress.GaugeRange, 0)));
     SetStatusText(progress.Counts, kCountsField);
-    if (progress.GaugeHidden) ShowGauge(false);
+    if (progress.GaugeHidden) ReleaseGauge();
   }
 }
 
@@ -313,6 +314,7 @@ void Weather::OnLoaderLists(wxThreadEvent&) { TakeLoadedLists(); }
 void Weather::ApplyWriterProgress() {
   if (Writer == nullptr) return;  // an event that was still on its way at shut-down
   for (const WriterProgress& update : Writer->Progress().TakeUnread()) {
+    WriterShown = update;
     if (update.Changes(WriterProgress::kLabel)) ProgressLabel->SetLabel(update.Label);
     if (update.Changes(WriterProgress::kGauge)) {
       const int range = std::max(update.GaugeRange, 0);
@@ -327,6 +329,29 @@ void Weather::ApplyWriterProgress() {
       if (update.SendItemEnabled) KeepPictureAfterSend();
     }
   }
+}
+
+bool Weather::SendShowsProgress() const {
+  // A send that failed leaves its gauge standing, but it is over: its progress is not given back.
+  return Writer != nullptr && Writer->State() == kWriterSend && WriterShown.GaugeShown;
+}
+
+void Weather::ReleaseGauge() {
+  // The writer shows its gauge only when a send begins: it would not come back by itself.
+  if (!SendShowsProgress()) {
+    ShowGauge(false);
+    return;
+  }
+  const int range = std::max(WriterShown.GaugeRange, 0);
+  ProgressGauge->SetRange(range);
+  ProgressGauge->SetValue(std::clamp(WriterShown.GaugeValue, 0, range));
+  ShowGauge(true);
+}
+
+void Weather::GiveBackProgress() {
+  ApplyWriterProgress();
+  ProgressLabel->SetLabel(SendShowsProgress() ? WriterShown.Label : wxString());
+  ReleaseGauge();
 }
 
 void Weather::OnShow(wxShowEvent& event) {

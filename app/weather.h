@@ -16,6 +16,7 @@
 #include "reports/metar.h"
 #include "reports/synop_record.h"
 #include "reports/upperair_records.h"
+#include "simlink/writer_progress.h"
 #include "support/gui/gui_support_ui.h"
 
 class ClLog;
@@ -134,6 +135,14 @@ class Weather : public NubivaneFrame {
   void OnLoaderLists(wxThreadEvent& event);
   // The writer's updates not applied yet, each in its order.
   void ApplyWriterProgress();
+  // Whether a send is under way and shows its gauge.
+  bool SendShowsProgress() const;
+  // Another step is done with the gauge (the loader, the send step): a send under way shows its own
+  // on it again, otherwise it is hidden.
+  void ReleaseGauge();
+  // After a step that showed its own progress on the label and the gauge (the update check, a
+  // download): a send still under way shows its progress again, otherwise both are cleared.
+  void GiveBackProgress();
 
   void ShowGauge(bool shown);
   void OnShow(wxShowEvent& event);
@@ -161,4 +170,6 @@ class Weather : public NubivaneFrame {
   wxTimer PictureTimer;
   std::optional<wxString> PicturePath;
   bool PictureAfterSend = false;
+  // What the writer showed last on each control, whoever has shown something there since.
+  WriterProgress WriterShown;
 };

@@ -198,8 +198,7 @@ void Weather::OnDownloadWX(wxCommandEvent&) {
   SynopText = std::move(feeds.Synop);
   if (!split) {
     // The boxes have said why; the label and the gauge no longer claim a connection.
-    ProgressLabel->SetLabel(wxEmptyString);
-    ShowGauge(false);
+    GiveBackProgress();
     return;
   }
   if (Loader != nullptr) Loader->HandOver().Request({MetarText, UpperairText, SynopText});
@@ -219,7 +218,7 @@ void Weather::OnSendWXToFS(wxCommandEvent&) {
   if (choice.Outcome == ChoiceOutcome::kTooFewStations) return;
   if (!choice.Label.empty()) ProgressLabel->SetLabel(choice.Label);
   Selection = std::move(choice.Selection);
-  ShowGauge(false);
+  ReleaseGauge();
   if (choice.Outcome == ChoiceOutcome::kNoStation) {
     ProgressLabel->SetLabel(kNoStationLabel);
     Log->WriteToFile(wxS("Main: No station within 10000 km"));

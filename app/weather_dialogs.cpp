@@ -36,10 +36,7 @@ void Weather::OnCheckUpdates(wxCommandEvent& event) {
   host.Download = [this](const wxString& url, wxString* text, std::uint64_t maxBytes) {
     return Download(url, text, wxS("Check Updates"), maxBytes);
   };
-  host.ClearProgress = [this] {
-    ProgressLabel->SetLabel(wxEmptyString);
-    ShowGauge(false);
-  };
+  host.ClearProgress = [this] { GiveBackProgress(); };
   host.Stopped = [this, &step] { return Closing || step.Stop()->Raised(); };
   host.SetupStop = step.Stop();
   host.SetupWaiting = KeepWindowsDrawn();
@@ -61,7 +58,7 @@ void Weather::OnEnterICAO(wxCommandEvent&) {
   }
   IcaoText->SetBackgroundColour(kIcaoFieldNormal);
   IcaoText->Refresh();
-  const wxString icao = IcaoText->GetValue().Upper();
+  const wxString icao = TrimmedCode(IcaoText->GetValue()).Upper();
   IcaoText->ChangeValue(icao);
   ProgressLabel->SetLabel(wxEmptyString);
   Log->WriteToFile(wxS("Main: Enter Metar-ICAO -> ") + icao);

@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #ifdef __WXGTK__
@@ -45,6 +46,68 @@ class OnStack {
 };
 
 #ifdef __WXGTK__
+// The library's GTK message box leaves its window without a title when the caption is the
+// library's default ("Message"): the window manager then shows none at all. The caption goes on
+// the box's window as GTK creates it, before the window manager sees the window. GTK's calls are
+// looked up in the process, as below.
+class BoxTitle {
+ public:
+  BoxTitle(wxMessageDialog& box, const wxString& caption) : box_(box), caption_(caption.utf8_string()) {
+    if (!Calls().complete) return;
+    const unsigned realize = Calls().signalLookup("realize", Calls().widgetType());
+    if (realize != 0) hook_ = Calls().addHook(realize, 0, &BoxTitle::OnRealize, this, nullptr);
+    signal_ = realize;
+  }
+  ~BoxTitle() {
+    if (hook_ != 0) Calls().removeHook(signal_, hook_);
+  }
+  BoxTitle(const BoxTitle&) = delete;
+  BoxTitle& operator=(const BoxTitle&) = delete;
+
+ private:
+  using Hook = int (*)(void* hint, unsigned values, const void* params, void* data);
+  struct GtkCalls {
+    unsigned long (*widgetType)() = nullptr;
+    unsigned (*signalLookup)(const char* name, unsigned long type) = nullptr;
+    unsigned long (*addHook)(unsigned signal, unsigned detail, Hook hook, void* data,
+                             void (*free)(void*)) = nullptr;
+    void (*removeHook)(unsigned signal, unsigned long hook) = nullptr;
+    void* (*valueObject)(const void* value) = nullptr;
+    void (*setTitle)(void* window, const char* title) = nullptr;
+    bool complete = false;
+  };
+
+  static const GtkCalls& Calls() {
+    static const GtkCalls calls = [] {
+      GtkCalls c;
+      c.widgetType = reinterpret_cast<decltype(c.widgetType)>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_type"));
+      c.signalLookup = reinterpret_cast<decltype(c.signalLookup)>(::dlsym(RTLD_DEFAULT, "g_signal_lookup"));
+      c.addHook = reinterpret_cast<decltype(c.addHook)>(::dlsym(RTLD_DEFAULT, "g_signal_add_emission_hook"));
+      c.removeHook =
+          reinterpret_cast<decltype(c.removeHook)>(::dlsym(RTLD_DEFAULT, "g_signal_remove_emission_hook"));
+      c.valueObject = reinterpret_cast<decltype(c.valueObject)>(::dlsym(RTLD_DEFAULT, "g_value_get_object"));
+      c.setTitle = reinterpret_cast<decltype(c.setTitle)>(::dlsym(RTLD_DEFAULT, "gtk_window_set_title"));
+      c.complete = c.widgetType && c.signalLookup && c.addHook && c.removeHook && c.valueObject && c.setTitle;
+      return c;
+    }();
+    return calls;
+  }
+
+  // Runs for every widget GTK realizes while the box is shown: only the box's own window counts.
+  static int OnRealize(void*, unsigned values, const void* params, void* data) {
+    auto* self = static_cast<BoxTitle*>(data);
+    if (values > 0 && self->box_.GetHandle() != nullptr &&
+        Calls().valueObject(params) == self->box_.GetHandle())
+      Calls().setTitle(self->box_.GetHandle(), self->caption_.c_str());
+    return 1;  // stays until the box is gone
+  }
+
+  wxMessageDialog& box_;
+  std::string caption_;
+  unsigned signal_ = 0;
+  unsigned long hook_ = 0;
+};
+
 // The library's GTK message box waits in gtk_dialog_run and offers no call that ends it; GTK's own
 // answer to the dialog does.
 void EndNativeBox(wxDialog* box, long style) {
@@ -55,6 +118,12 @@ void EndNativeBox(wxDialog* box, long style) {
   AnswerNativeBox(box, response);
 }
 #else
+// Windows' message box shows every caption.
+class BoxTitle {
+ public:
+  BoxTitle(wxMessageDialog&, const wxString&) {}
+};
+
 // Windows' message box runs in the system's own call: it ends when it is answered.
 void EndNativeBox(wxDialog*, long) {}
 #endif
@@ -95,6 +164,7 @@ int ShowBox(const wxString& text, const wxString& caption, long style, wxWindow*
   if (!(style & wxICON_NONE) && !(style & wxICON_MASK))
     style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
   wxMessageDialog box(parent, text, caption, style);
+  const BoxTitle title(box, caption);
   Run run{&box, true, style};
   int id = wxID_CANCEL;
   {

@@ -4,6 +4,8 @@
 
 #ifdef __WXGTK__
 #include <dlfcn.h>
+
+#include <cstdio>
 #endif
 
 namespace guitest {
@@ -27,6 +29,42 @@ wxRect WindowManagerFrame(wxTopLevelWindow* window) {
   GdkRectangle frame{};
   getFrame(gdkWindow, &frame);
   return wxRect(frame.x, frame.y, frame.width, frame.height);
+}
+
+namespace {
+
+void* GdkWindowOf(void* gtkWindow) {
+  using GetWindow = void* (*)(void* widget);
+  static const auto getWindow = reinterpret_cast<GetWindow>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  return getWindow != nullptr && gtkWindow != nullptr ? getWindow(gtkWindow) : nullptr;
+}
+
+}  // namespace
+
+bool XWindowMapped(void* gtkWindow) {
+  using IsViewable = int (*)(void* gdkWindow);
+  static const auto viewable = reinterpret_cast<IsViewable>(::dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
+  void* gdkWindow = GdkWindowOf(gtkWindow);
+  return viewable != nullptr && gdkWindow != nullptr && viewable(gdkWindow);
+}
+
+std::string XWindowTitle(void* gtkWindow) {
+  using GetXid = unsigned long (*)(void* gdkWindow);
+  static const auto xid = reinterpret_cast<GetXid>(::dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+  void* gdkWindow = GdkWindowOf(gtkWindow);
+  if (xid == nullptr || gdkWindow == nullptr) return "(no X window)";
+  const std::string command = "xprop -id " + std::to_string(xid(gdkWindow)) + " WM_NAME 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return "(no xprop)";
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  ::pclose(pipe);
+  // WM_NAME(STRING) = "Message", or WM_NAME:  not found.
+  const std::size_t open = out.find("= \"");
+  if (open == std::string::npos) return std::string();
+  const std::size_t close = out.rfind('"');
+  return close > open + 3 ? out.substr(open + 3, close - open - 3) : std::string();
 }
 
 #else

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,10 +22,13 @@
 #include "common/test_paths.h"
 #include "dialog_test_env.h"
 #include "gui_common/dialog_recorder.h"
+#include "gui_common/real_modal.h"
+#include "gui_common/window_manager.h"
 #include "manual_weather_bytes.h"
 #include "platform/test_knobs.h"
 #include "sim_stub.h"
 #include "simlink/ipc_client.h"
+#include "support/gui/modal_runs.h"
 
 namespace {
 
@@ -253,6 +259,51 @@ TEST_F(ManualWeatherTest, RefusedRecordsAreNotWritten) {
   EXPECT_TRUE(Received("record").empty());
   EXPECT_NE(testsupport::ReadBytes("FSUIPC.err").find("Write: Station GLOB"), std::string::npos);
 }
+
+#ifdef __WXGTK__
+// The library's native box, let through the recorder for the test to answer itself.
+class NativeBoxShown : public wxModalDialogHook {
+ public:
+  NativeBoxShown() { Register(); }
+  ~NativeBoxShown() override { Unregister(); }
+  wxDialog* box = nullptr;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr) box = dialog;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (dialog == box) box = nullptr;
+  }
+};
+
+// The refusal box's frame carries its title as a person reads it: GTK's box has none unless the
+// program sets it, and the library leaves out the title that equals its default, "Message".
+TEST_F(ManualWeatherTest, TheRefusalBoxHasItsTitleInItsFrame) {
+  NubivaneSetFSWX& setWeather = Open();
+  const guitest::RealModal letThrough(
+      [](const wxDialog* shown) { return dynamic_cast<const wxMessageDialog*>(shown) != nullptr; }, nullptr);
+  NativeBoxShown shown;
+  std::string title = "(no box came)";
+  // Inside the box's own loop: once the box stands on the screen, its title is read, then OK.
+  wxTimer person;
+  person.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (shown.box == nullptr || !guitest::XWindowMapped(shown.box->GetHandle())) return;
+    person.Stop();
+    title = guitest::XWindowTitle(shown.box->GetHandle());
+    EXPECT_TRUE(modal_runs::AnswerNativeBox(shown.box, modal_runs::kGtkResponseOk));
+  });
+  guitest::RunModal(&setWeather, [&] {
+    Type(&NubivaneSetFSWX::WindDirText, "400")(setWeather);
+    person.Start(10);
+    dialogtest::Click(setWeather.ApplyButton);
+    dialogtest::WaitUntil([&] { return title != "(no box came)"; }, 60000);
+    dialogtest::Click(setWeather.CancelButton);
+  });
+  EXPECT_EQ(title, "Message");
+}
+#endif
 
 TEST_F(ManualWeatherTest, WithoutTheLinkTheBoxSaysSoAndOkStillCloses) {
   NubivaneSetFSWX& setWeather = Open();

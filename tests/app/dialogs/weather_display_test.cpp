@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
 #include <wx/modalhook.h>
 
 #include <algorithm>
@@ -157,6 +158,55 @@ TEST_F(WeatherDisplayTest, UnknownAndUndecodableStations) {
   EXPECT_EQ(window->UpperairList->GetItemCount(), 0);
   EXPECT_NE(Log().find("Main: Error: Decode Metar -> EDDF 141520Z 09009KT CAVOK 16/02 NOSIG"),
             std::string::npos);
+}
+
+// Blanks around a code are no part of it: typed before it they take none of its four places, and
+// a code pasted with blanks and a line end around it comes without them.
+TEST_F(WeatherDisplayTest, BlanksAroundTheCodeAreNoPartOfIt) {
+  struct Case {
+    const char* how;
+    const char* text;
+    bool pasted;
+    const char* icao;
+  };
+  const Case cases[] = {
+      {"a blank typed before", " eddf", false, "EDDF"},
+      {"blanks typed before and after", "  eddb ", false, "EDDB"},
+      {"pasted with blanks and a line end", " eddf \n", true, "EDDF"},
+  };
+  PutCatalogues();
+  Open();
+  Load({kBerlin, wxS("EDDF 141520Z 09009KT CAVOK 16/02 Q1022 NOSIG")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    window->StationList->Clear();
+    window->ReportText->Clear();
+    if (c.pasted) {
+      {
+        const wxClipboardLocker open;
+        ASSERT_FALSE(!open);
+        ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(c.text))));
+      }
+      dialogtest::TypeInto(window->IcaoText, "");
+      wxUIActionSimulator person;
+      person.Char(WXK_DELETE);
+      person.Char('v', wxMOD_CONTROL);
+      // A person sees what the paste brought before pressing Enter.
+      ASSERT_TRUE(dialogtest::WaitUntil(
+          [&] { return window->IcaoText->GetValue().Upper() == wxString(c.icao); }, 30000))
+          << "the paste left \"" << window->IcaoText->GetValue().utf8_string() << "\" in the field";
+      person.Char(WXK_RETURN);
+    } else {
+      EnterIcao(c.text);
+    }
+    ASSERT_TRUE(dialogtest::WaitUntil([&] { return window->StationList->GetCount() == 1; }, 30000))
+        << "the station was not found; the field holds \"" << window->IcaoText->GetValue().utf8_string()
+        << "\"";
+    EXPECT_EQ(window->IcaoText->GetValue(), wxString(c.icao));
+    EXPECT_TRUE(window->ReportText->GetValue().StartsWith(wxString("ICAO: ") + c.icao))
+        << window->ReportText->GetValue().utf8_string();
+    EXPECT_NE(Log().find(std::string("Main: Enter Metar-ICAO -> ") + c.icao + "\r\n"), std::string::npos);
+  }
 }
 
 // The menu item against the update host, with the shell's start of the setup program recorded.

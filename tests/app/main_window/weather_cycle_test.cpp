@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <string>
@@ -332,6 +333,104 @@ TEST_F(WeatherCycle, WhenEveryStationFailsNothingIsHandedOver) {
   EXPECT_TRUE(RecordIcaos(*stub).empty());
   EXPECT_TRUE(Contains(Log(), "Main: Error: Check NewWeather -> EDDF"));
   EXPECT_FALSE(Contains(Log(), "Main: Start Send WX to FS"));
+}
+
+// A step that shows its own progress on the label and the gauge while a send runs (the update
+// check, a download step, the loader's split, the next send step) gives them back to the send:
+// the send shows no gauge of its own again.
+TEST_F(WeatherCycle, AfterACheckOrADownloadTheRunningSendShowsItsProgressAgain) {
+  struct Case {
+    const char* name;
+    std::vector<testpeers::HttpRoute> routes;
+    int menuItem;
+  };
+  const Case cases[] = {
+      {"a newer version, answered No", {{"/checkVersionNubivanelite.php", 200, "9.99.9"}}, kIdCheckUpdates},
+      {"up to date", {{"/checkVersionNubivanelite.php", 200, NUB_PROJECT_VERSION_DOTTED}}, kIdCheckUpdates},
+      {"the update host fails", {{"/checkVersionNubivanelite.php", 503, "busy"}}, kIdCheckUpdates},
+      {"a download step whose feeds fail", {{"/metar_NOAA.txt", 503, "busy"}}, kIdDownloadWx},
+  };
+  SimStubScript script;
+  script.latitude = kFrankfurtLat;
+  script.longitude = kFrankfurtLon;
+  script.acknowledge = false;  // the send stays at its first record
+  stub = std::make_unique<SimStub>(script);
+  ASSERT_TRUE(stub->Start());
+  Ini(false);
+  Open();
+  ASSERT_TRUE(SettleUntil([&] { return window->Writer->IsSimReady(); }))
+      << "the simulator never became ready";
+  std::vector<NewWeather> records(3);
+  for (std::size_t i = 0; i < records.size(); ++i) std::memcpy(records[i].Icao, i == 0 ? "EDDB" : "EDDH", 4);
+  window->Writer->HandOver(std::move(records));
+  const auto gaugeShowsSend = [&] {
+    return window->ProgressGauge->IsShown() && window->ProgressGauge->GetRange() == 3 &&
+           window->ProgressGauge->GetValue() == 1;
+  };
+  const auto sendShown = [&] {
+    const wxString label = window->ProgressLabel->GetLabel();
+    return gaugeShowsSend() && (label == "Send Station EDDB, 1 from 3" || label == "can not send Station!");
+  };
+  const auto gaugeText = [&] {
+    return std::string(window->ProgressGauge->IsShown() ? "shown" : "hidden") + " at " +
+           std::to_string(window->ProgressGauge->GetValue()) + " of " +
+           std::to_string(window->ProgressGauge->GetRange());
+  };
+  ASSERT_TRUE(SettleUntil(sendShown)) << "the send never showed its first record";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Serve(c.routes);
+    dialogs.boxes.clear();
+    wxCommandEvent menu(wxEVT_MENU, c.menuItem);
+    window->ProcessWindowEvent(menu);
+    EXPECT_FALSE(dialogs.boxes.empty()) << "the step ended before its box";
+    EXPECT_TRUE(sendShown()) << "label \"" << window->ProgressLabel->GetLabel().utf8_string() << "\", gauge "
+                             << gaugeText();
+    Settle();
+    EXPECT_TRUE(window->ProgressGauge->IsShown());
+  }
+
+  // A split shows its progress on the gauge and hides it at its end; the next tick's send step
+  // hides it before its hand-over, which waits for the running send. The send's gauge stays.
+  Serve({{"/metar_NOAA.txt", 200, DemoFeed("metar.txt")}});
+  wxCommandEvent download(wxEVT_MENU, kIdDownloadWx);
+  window->ProcessWindowEvent(download);
+  ASSERT_TRUE(SettleUntil([&] { return window->Loader->HandOver().IsReady(); })) << "the split never ended";
+  Settle();  // its last progress
+  EXPECT_TRUE(gaugeShowsSend()) << "after the split: gauge " << gaugeText();
+  ASSERT_TRUE(TickUntil(window, [&] { return Contains(Log(), "Main: Start Send WX to FS"); }))
+      << "no tick handed the split's stations over";
+  EXPECT_TRUE(gaugeShowsSend()) << "after the send step: gauge " << gaugeText();
+  EXPECT_EQ(RecordIcaos(*stub), std::vector<std::string>{"EDDB"});
+}
+
+// A send that a write error ended leaves its gauge standing, but it is over: the update check
+// clears the label and the gauge as it does with no send.
+TEST_F(WeatherCycle, AfterAFailedSendTheCheckClearsTheProgress) {
+  SimStubScript script;
+  script.latitude = kFrankfurtLat;
+  script.longitude = kFrankfurtLon;
+  script.refuseRecord = 1;
+  stub = std::make_unique<SimStub>(script);
+  ASSERT_TRUE(stub->Start());
+  Ini(false);
+  Open();
+  ASSERT_TRUE(SettleUntil([&] { return window->Writer->IsSimReady(); }))
+      << "the simulator never became ready";
+  std::vector<NewWeather> records(2);
+  for (NewWeather& record : records) std::memcpy(record.Icao, "EDDB", 4);
+  window->Writer->HandOver(std::move(records));
+  ASSERT_TRUE(SettleUntil([&] {
+    return window->Writer->State() == kWriterConnected && window->ProgressGauge->IsShown() &&
+           window->ProgressGauge->GetValue() == 1;
+  })) << "the write error never ended the send with its gauge at the first record";
+  Serve({{"/checkVersionNubivanelite.php", 200, NUB_PROJECT_VERSION_DOTTED}});
+  wxCommandEvent menu(wxEVT_MENU, kIdCheckUpdates);
+  window->ProcessWindowEvent(menu);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].message, "Your version is up to date.");
+  EXPECT_EQ(window->ProgressLabel->GetLabel(), "");
+  EXPECT_FALSE(window->ProgressGauge->IsShown());
 }
 
 // The split's last progress ("Ready") is posted before its lists; a tick between them and the
