@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,6 +239,8 @@ TEST(LogFile, WhatIsNoRegularFileIsLeftAloneWithoutABox) {
       {"link to a device node that never ends", "device", true},
       {"folder", "folder", false},
   };
+  // A line written into a pipe nobody reads must fail the test, not end it.
+  const auto previousPipeAction = ::signal(SIGPIPE, SIG_IGN);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedWorkDir dir;
@@ -287,6 +290,7 @@ TEST(LogFile, WhatIsNoRegularFileIsLeftAloneWithoutABox) {
       EXPECT_TRUE(testsupport::IsPipe(made)) << "replaced";
     }
   }
+  ::signal(SIGPIPE, previousPipeAction);
 }
 #endif
 
