@@ -281,7 +281,8 @@ std::unique_ptr<wxFileConfig> OpenIni(const wxString& path, bool* whole, bool fo
   switch (platform::OpenRegularToRead(path, file)) {
     case platform::FileOpen::kOpened:
       if (file.Length() > static_cast<wxFileOffset>(kLargestIniBytes)) {
-        *problem = {wxString::Format(wxS("the file is larger than %d KB"), int(kLargestIniBytes / 1024)), true};
+        *problem = {wxString::Format(wxS("the file is larger than %d KB"), int(kLargestIniBytes / 1024)),
+                    true};
         return nullptr;
       }
       source = platform::NameOfOpenFile(file, path);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/regular_file.h"
-
 #include "support/support_ui.h"
 
 namespace {
@@ -38,7 +37,8 @@ bool ReadPreviousContent(const wxString& fileName, LastRunCheck& check, const st
   const auto deadline = std::chrono::steady_clock::now() + kPreviousLogBudget;
   std::vector<char> piece(kReadPieceBytes);
   while (left > 0 && (!goOn || goOn()) && std::chrono::steady_clock::now() < deadline) {
-    const ssize_t n = file.Read(piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size())));
+    const ssize_t n =
+        file.Read(piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size())));
     if (n == wxInvalidOffset || n <= 0) {
       break;
     }

@@ -63,8 +63,8 @@ wxString NameOfOpenFile(const wxFile& file, const wxString& path) {
   struct stat opened {};
   struct stat named {};
   // Where /proc is not mounted the name would be nobody's.
-  if (::fstat(file.fd(), &opened) != 0 || ::stat(name.c_str(), &named) != 0 || opened.st_dev != named.st_dev ||
-      opened.st_ino != named.st_ino) {
+  if (::fstat(file.fd(), &opened) != 0 || ::stat(name.c_str(), &named) != 0 ||
+      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
     return path;
   }
   return wxString::FromUTF8(name.c_str());

@@ -30,7 +30,8 @@ void SetErrnoFrom(DWORD error) {
 bool IsRegular(HANDLE handle) {
   if (::GetFileType(handle) != FILE_TYPE_DISK) return false;
   BY_HANDLE_FILE_INFORMATION info{};
-  return ::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return ::GetFileInformationByHandle(handle, &info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // Opens path as CreateFileW does, keeping the handle in file only when it is a regular file.
@@ -38,9 +39,9 @@ FileOpen Open(const wxString& path, DWORD access, DWORD disposition, int crtFlag
   file.Close();
   // FILE_FLAG_BACKUP_SEMANTICS lets a folder open too, to be told apart rather than refused
   // with a permission error. A pipe's open never waits: a busy one fails with ERROR_PIPE_BUSY.
-  const HANDLE handle = ::CreateFileW(path.wc_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS,
-                                      nullptr);
+  const HANDLE handle =
+      ::CreateFileW(path.wc_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     SetErrnoFrom(error);

@@ -10,11 +10,11 @@
 #include <wx/utils.h>
 
 #include <cctype>
-#include <chrono>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -614,6 +614,13 @@ TEST(IniSave, MissingFolderFailsWithTheReason) {
 
 TEST(IniSave, FailureTextNamesTheFileAndTheReason) {
   EXPECT_EQ(IniSaveFailureText(wxS("Permission denied")), wxS("Can't save Nubivane.ini: Permission denied"));
+}
+
+// The next start counts every "Error" in the log: a file left alone on purpose is none.
+TEST(IniSave, LeftAloneTextNamesTheFileAndTheReasonWithoutAnError) {
+  const wxString text = IniLeftAloneText(wxS("the file is read-only"));
+  EXPECT_EQ(text, wxS("Nubivane.ini is left as it is: the file is read-only"));
+  EXPECT_EQ(text.Find(wxS("Error")), wxNOT_FOUND);
 }
 
 #ifndef _WIN32

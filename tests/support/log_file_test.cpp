@@ -214,11 +214,13 @@ TEST(LogFile, UnwritableFileShowsOneBoxAndTheRunGoesOn) {
     if (!logged.entries.empty() || !log.GetLastLog().empty()) return 3;
     log.WriteToFile("Nubivane Start");
     log.WriteToFileAndErrorBox("Error: shown anyway");
-    if (logged.entries.size() != 1 || logged.entries[0].text.Find("Error: shown anyway") == wxNOT_FOUND) return 4;
+    if (logged.entries.size() != 1 || logged.entries[0].text.Find("Error: shown anyway") == wxNOT_FOUND)
+      return 4;
     return ui.messages.size() == 1 ? 0 : 5;
   });
   ASSERT_EQ(::chmod(".", 0755), 0);
-  EXPECT_EQ(outcome, 0) << "1: not one box, 2: another box, 3: a line too many, 4: the error line, 5: a box more";
+  EXPECT_EQ(outcome, 0)
+      << "1: not one box, 2: another box, 3: a line too many, 4: the error line, 5: a box more";
   EXPECT_FALSE(std::filesystem::exists(kLogName));
 }
 
@@ -273,8 +275,9 @@ TEST(LogFile, WhatIsNoRegularFileIsLeftAloneWithoutABox) {
         [&] { log = std::make_unique<ClLog>(kLogName, [&released] { return !released.load(); }); }, release))
         << "the start waited";
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find(" - Main: nubivane.log is not a regular file: left alone, this run keeps no log file\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        said.find(" - Main: nubivane.log is not a regular file: left alone, this run keeps no log file\r\n"),
+        std::string::npos)
         << said;
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
     EXPECT_TRUE(logged.entries.empty()) << logged.entries.front().text;

@@ -282,10 +282,13 @@ TEST_F(OptionDialogTest, AFailedSaveIsAnErrorEachTimeAFileLeftAloneIsLoggedOnce)
       {"read-only file",
        [&] {
          WriteBytes("Nubivane.ini", old);
-         fs::permissions("Nubivane.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::permissions("Nubivane.ini",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        },
-       readOnly, {wxS("Main: Nubivane.ini is left as it is: the file is read-only")}},
-      {"file larger than any ini of ours", [&] { WriteBytes("Nubivane.ini", large); },
+       readOnly,
+       {wxS("Main: Nubivane.ini is left as it is: the file is read-only")}},
+      {"file larger than any ini of ours",
+       [&] { WriteBytes("Nubivane.ini", large); },
        wxS("Can't save Nubivane.ini: the file is larger than 64 KB"),
        {wxS("Main: Nubivane.ini is left as it is: the file is larger than 64 KB")}},
   };
