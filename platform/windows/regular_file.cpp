@@ -45,8 +45,17 @@ FileOpen Open(const wxString& path, DWORD access, DWORD disposition, int crtFlag
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     SetErrnoFrom(error);
-    if (error == ERROR_FILE_NOT_FOUND && disposition == OPEN_EXISTING) return FileOpen::kMissing;
-    return error == ERROR_PIPE_BUSY ? FileOpen::kNotRegular : FileOpen::kFailed;
+    if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && disposition == OPEN_EXISTING)
+      return FileOpen::kMissing;
+    if (error == ERROR_PIPE_BUSY) return FileOpen::kNotRegular;
+    // A folder does not open for writing at all.
+    const DWORD attributes = ::GetFileAttributesW(path.wc_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return FileOpen::kNotRegular;
+    }
+    SetErrnoFrom(error);
+    return FileOpen::kFailed;
   }
   if (!IsRegular(handle)) {
     ::CloseHandle(handle);
