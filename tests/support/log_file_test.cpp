@@ -4,9 +4,6 @@
 
 #ifndef _WIN32
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 #include <atomic>
@@ -14,7 +11,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -29,7 +25,6 @@ namespace {
 
 using supporttest::RecordingLog;
 using supporttest::RecordingUi;
-using supporttest::ShownMessage;
 using testsupport::ReadBytes;
 using testsupport::ScopedWorkDir;
 using testsupport::WriteBytes;
@@ -182,48 +177,30 @@ TEST(LogFile, MessageAndErrorLogsGetTheLineAsTextNotAsFormat) {
   EXPECT_EQ(ReadBytes(kLogName), "");  // toFile was not set
 }
 
-#ifndef _WIN32
-// Runs body in a child process as the user nobody when this one is root, whom no permission
-// stops (the suite runs as root in CI); its exit code.
-int AsOrdinaryUser(const std::function<int()>& body) {
-  if (::geteuid() != 0) return body();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    _exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? body() : 90);
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// A folder that cannot be written: the log cannot be made. One box, and the run goes on with its
-// lines kept and shown as their flags say.
+// A log that cannot be made (its folder is missing: no permission stops root). One box, and the
+// run goes on with its lines kept and shown as their flags say.
 TEST(LogFile, UnwritableFileShowsOneBoxAndTheRunGoesOn) {
   ScopedWorkDir dir;
-  ASSERT_EQ(::chmod(".", 0555), 0);
-  const int outcome = AsOrdinaryUser([] {
-    RecordingUi ui;
-    RecordingLog logged;
-    ClLog log(kLogName);
-    if (ui.messages.size() != 1) return 1;
-    const ShownMessage& box = ui.messages[0];
-    if (box.text != "Cloud't open file nubivane.log" || box.caption != "Log Error" ||
-        box.style != (wxOK | wxCENTRE) || box.parent != nullptr)
-      return 2;
-    if (!logged.entries.empty() || !log.GetLastLog().empty()) return 3;
-    log.WriteToFile("Nubivane Start");
-    log.WriteToFileAndErrorBox("Error: shown anyway");
-    if (logged.entries.size() != 1 || logged.entries[0].text.Find("Error: shown anyway") == wxNOT_FOUND)
-      return 4;
-    return ui.messages.size() == 1 ? 0 : 5;
-  });
-  ASSERT_EQ(::chmod(".", 0755), 0);
-  EXPECT_EQ(outcome, 0)
-      << "1: not one box, 2: another box, 3: a line too many, 4: the error line, 5: a box more";
-  EXPECT_FALSE(std::filesystem::exists(kLogName));
+  RecordingUi ui;
+  RecordingLog logged;
+  ClLog log("missing/nubivane.log");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Cloud't open file missing/nubivane.log");
+  EXPECT_EQ(ui.messages[0].caption, "Log Error");
+  EXPECT_EQ(ui.messages[0].style, wxOK | wxCENTRE);
+  EXPECT_EQ(ui.messages[0].parent, nullptr);
+  EXPECT_TRUE(logged.entries.empty()) << logged.entries.front().text;
+  EXPECT_TRUE(log.GetLastLog().empty());
+
+  log.WriteToFile("Nubivane Start");
+  log.WriteToFileAndErrorBox("Error: shown anyway");
+  ASSERT_EQ(logged.entries.size(), 1u);
+  EXPECT_NE(logged.entries[0].text.Find("Error: shown anyway"), wxNOT_FOUND);
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists("missing"));
 }
 
+#ifndef _WIN32
 // What is no regular file (a pipe, a device, a folder, or a link to one) is neither read nor
 // written, nothing waits on it, and no box comes at every start for it: the line that says so
 // goes to the debug channel (standard error), as it cannot reach the file. The next start finds
