@@ -4,7 +4,6 @@
 
 #include "app/core/control_values.h"
 #include "app/dialog_fit.h"
-#include "options/option_ini.h"
 #include "support/gui/modal_runs.h"
 
 namespace {
@@ -36,17 +35,32 @@ ClOption::ClOption(wxWindow* parent, OptionData* options, LogLine log)
 
 ClOption::~ClOption() { SaveIni(); }
 
-void ClOption::LoadIni() { ::LoadIni(Options); }
+void ClOption::LoadIni() {
+  IniProblem problem;
+  if (!::LoadIni(Options, kIniFileName, &problem) && problem.leftAlone) NoteLeftAlone(problem);
+}
 
 void ClOption::SaveIni() { Save(false); }
 
 // A failed save goes to the log; OK and Apply, where the person waits for it, also say it in a box.
+// A file left alone on purpose is said once a run in the log, and not as an error: the next
+// start's look at the log would count an error and offer to mail it, at every start.
 void ClOption::Save(bool inBox) {
-  wxString reason;
-  if (::SaveIni(*Options, kIniFileName, &reason)) return;
-  const wxString text = IniSaveFailureText(reason);
-  if (Log) Log(wxS("Error: ") + text);
+  IniProblem problem;
+  if (::SaveIni(*Options, kIniFileName, &problem)) return;
+  const wxString text = IniSaveFailureText(problem.reason);
+  if (problem.leftAlone) {
+    NoteLeftAlone(problem);
+  } else if (Log) {
+    Log(wxS("Error: ") + text);
+  }
   if (inBox) modal_runs::ShowBox(text, wxS("Nubivane Error"), wxOK, this);
+}
+
+void ClOption::NoteLeftAlone(const IniProblem& problem) {
+  if (LeftAloneNoted) return;
+  LeftAloneNoted = true;
+  if (Log) Log(wxS("Main: ") + IniLeftAloneText(problem.reason));
 }
 
 bool ClOption::Show(bool show) {

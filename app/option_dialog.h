@@ -5,6 +5,7 @@
 #include "app/layouts/option_dlg.h"
 #include "cycle/cycle_log.h"
 #include "options/option_data.h"
+#include "options/option_ini.h"
 
 // The options dialog's product class: its title and style. Its handlers consume the clicks and
 // do nothing; the logic class below gives them their work.
@@ -25,7 +26,7 @@ class NubivaneOptionDlg : public OptionDlg {
 class ClOption : public NubivaneOptionDlg {
  public:
   // Sets the block to its defaults, loads the ini file into it and shows it in the controls. log
-  // takes the line of a save that failed.
+  // takes the line of a save that failed, and the one line of a run whose file is left alone.
   ClOption(wxWindow* parent, OptionData* options, LogLine log = {});
   ~ClOption() override;
 
@@ -47,6 +48,9 @@ class ClOption : public NubivaneOptionDlg {
   void TakeControls();
   void Save(bool inBox);
   void FitControls();
+  // Once a run: the file is kept as it is on purpose, which is no error.
+  void NoteLeftAlone(const IniProblem& problem);
 
   LogLine Log;
+  bool LeftAloneNoted = false;
 };

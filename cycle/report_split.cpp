@@ -1,6 +1,5 @@
 #include "cycle/report_split.h"
 
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <cstdint>
@@ -107,7 +106,7 @@ const ClMetar* ReportSplit::Airports(wxString* problem) {
   // The library must not report a missing file: the loader's own box says it.
   wxLogNull quiet;
   wxString text;
-  if (!wxFileName::FileExists(AirportPath) || !AppendCatalogueFile(AirportPath, text, problem)) {
+  if (!AppendCatalogueFile(AirportPath, text, problem)) {
     AirportCatalogue.reset();
     return nullptr;
   }

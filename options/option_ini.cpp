@@ -21,6 +21,7 @@
 
 #include "base/ascii.h"
 #include "platform/file_rename.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -268,14 +269,36 @@ class QuietLibraryAsserts {
   wxAssertHandler_t previous_;
 };
 
-// The file configuration over the file at path (read when it exists), relative to the working
-// directory. Its own error messages are kept quiet: an unreadable file is our caller's to judge.
-// *whole tells whether the file's bytes were clean text through and through; forSave: the text
-// a save starts from (one line for each stored key).
-std::unique_ptr<wxFileConfig> OpenIni(const wxString& path, bool* whole, bool forSave) {
+// The file configuration over the ini at path, read from the file when there is one. Only a
+// regular file is read, opened without waiting on it; the library reads that very file again
+// by a name of the open file where the system has one. Null when the file is there but not
+// used (*problem says why). Its own error messages are kept quiet: an unreadable file is our
+// caller's to judge. *whole tells whether the file's bytes were clean text through and through;
+// forSave: the text a save starts from (one line for each stored key).
+std::unique_ptr<wxFileConfig> OpenIni(const wxString& path, bool* whole, bool forSave, IniProblem* problem) {
+  wxFile file;
+  wxString source = path;  // a missing file: the library finds none either
+  switch (platform::OpenRegularToRead(path, file)) {
+    case platform::FileOpen::kOpened:
+      if (file.Length() > static_cast<wxFileOffset>(kLargestIniBytes)) {
+        *problem = {wxString::Format(wxS("the file is larger than %d KB"), int(kLargestIniBytes / 1024)),
+                    true};
+        return nullptr;
+      }
+      source = platform::NameOfOpenFile(file, path);
+      break;
+    case platform::FileOpen::kMissing:
+      break;
+    case platform::FileOpen::kNotRegular:
+      *problem = {wxS("it is not a regular file"), true};
+      return nullptr;
+    case platform::FileOpen::kFailed:
+      *problem = {wxString(std::strerror(errno)), false};
+      return nullptr;
+  }
   wxLogNull quiet;
   *whole = true;
-  auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), path, wxString(),
+  auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), source, wxString(),
                                                wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_RELATIVE_PATH,
                                                IniTextConv(whole, forSave));
   config->DisableAutoSave();  // SaveIni writes the file itself, through a temporary file
@@ -283,21 +306,11 @@ std::unique_ptr<wxFileConfig> OpenIni(const wxString& path, bool* whole, bool fo
   return config;
 }
 
-// An existing file that we cannot open for reading, or that is larger than any ini of ours:
-// loading gets nothing and saving must not replace it. *reason: why it is not used.
-bool ExistsUnreadable(const wxString& path, wxString* reason = nullptr) {
-  if (!wxFileExists(path)) return false;
-  if (wxFileName::GetSize(path).GetValue() > kLargestIniBytes) {
-    if (reason != nullptr) *reason = wxString::Format(wxS("the file is larger than %d KB"), int(kLargestIniBytes / 1024));
-    return true;
-  }
-  std::FILE* file = wxFopen(path, wxS("rb"));
-  if (file == nullptr) {
-    if (reason != nullptr) *reason = wxString(std::strerror(errno));
-    return true;
-  }
-  std::fclose(file);
-  return false;
+// Whether the rename may put a new file at path: nothing is there, or a regular file is.
+bool MayReplace(const wxString& path) {
+  wxFile file;
+  const platform::FileOpen opened = platform::OpenRegularToRead(path, file);
+  return opened == platform::FileOpen::kOpened || opened == platform::FileOpen::kMissing;
 }
 
 // A file that nobody may write (no write permission at all, Windows' read-only attribute) is kept
@@ -415,35 +428,43 @@ wxString IniSaveFailureText(const wxString& reason) {
   return wxS("Can't save ") + kIniFileName + wxS(": ") + reason;
 }
 
-bool LoadIni(OptionData* options, const wxString& path) {
-  if (ExistsUnreadable(path)) return false;
+wxString IniLeftAloneText(const wxString& reason) {
+  return kIniFileName + wxS(" is left as it is: ") + reason;
+}
+
+bool LoadIni(OptionData* options, const wxString& path, IniProblem* problem) {
+  IniProblem ignored;
+  IniProblem& why = problem != nullptr ? *problem : ignored;
+  why = IniProblem();
   const QuietLibraryAsserts quiet;
   bool whole = true;
-  const auto config = OpenIni(path, &whole, false);
+  const auto config = OpenIni(path, &whole, false, &why);
+  if (!config) return false;
   for (const IniKey& key : kIniKeys) ReadKey(*config, key, options);
   return whole;
 }
 
-bool SaveIni(const OptionData& options, const wxString& path, wxString* reason) {
-  wxString ignored;
-  wxString& why = reason != nullptr ? *reason : ignored;
+bool SaveIni(const OptionData& options, const wxString& path, IniProblem* problem) {
+  IniProblem ignored;
+  IniProblem& why = problem != nullptr ? *problem : ignored;
+  why = IniProblem();
   // A linked file is saved where it lies: the link stays, and the temporary file and the rename
   // are made beside the file it names.
   const wxString target = platform::LinkTarget(path);
-  if (ExistsUnreadable(target, &why)) return false;
-  if (IsReadOnly(target)) {
-    why = wxS("the file is read-only");
-    return false;
-  }
   const QuietLibraryAsserts quiet;
   // A file that could be read only in part is saved with what could be read: the options would
   // otherwise never be stored again.
   bool whole = true;
-  const auto config = OpenIni(target, &whole, true);
+  const auto config = OpenIni(target, &whole, true, &why);
+  if (!config) return false;
+  if (IsReadOnly(target)) {
+    why = {wxS("the file is read-only"), true};
+    return false;
+  }
   for (const IniKey& key : kIniKeys) WriteKey(*config, key, options);
   wxMemoryOutputStream stream;
   if (!config->Save(stream, wxConvUTF8)) {
-    why = wxS("the new text could not be made");
+    why.reason = wxS("the new text could not be made");
     return false;
   }
   std::string bytes(stream.GetSize(), '\0');
@@ -451,13 +472,19 @@ bool SaveIni(const OptionData& options, const wxString& path, wxString* reason) 
 
   // The rename replaces the old file in one step: there is always either the old or the new file.
   const wxString temporary = target + wxString::Format(wxS(".%lu.tmp"), wxGetProcessId());
-  if (!WriteNewFile(temporary, bytes, &why)) {
+  if (!WriteNewFile(temporary, bytes, &why.reason)) {
     RemoveQuietly(temporary);
     return false;
   }
   CopyPermissions(target, temporary);
+  // Looked at again right before the rename, which would put a file in the place of anything.
+  if (!MayReplace(target)) {
+    RemoveQuietly(temporary);
+    why = {wxS("it is not a regular file"), true};
+    return false;
+  }
   if (!platform::RenameReplacing(temporary, target)) {
-    why = wxSysErrorMsgStr();
+    why.reason = wxSysErrorMsgStr();
     RemoveQuietly(temporary);
     return false;
   }

@@ -1,12 +1,13 @@
 #include "reports/report_text.h"
 
 #include <wx/file.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <charconv>
 #include <limits>
 #include <string>
+
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -85,6 +86,10 @@ wxString Latin1ToString(const char* bytes, std::size_t length) {
   return wxString(wide);
 }
 
+wxString CatalogueNotRegularText(const wxString& path) {
+  return wxFileName(path).GetFullName() + wxS(" is not a regular file: not read");
+}
+
 wxString CatalogueTooLargeText(const wxString& path) {
   return wxString::Format(
       wxS("%s is larger than %llu MB (%llu bytes), the most a catalogue may hold: not read"),
@@ -93,27 +98,28 @@ wxString CatalogueTooLargeText(const wxString& path) {
 }
 
 bool AppendCatalogueFile(const wxString& path, wxString& text, wxString* problem) {
-  const auto tooLarge = [&] {
-    if (problem != nullptr) *problem = CatalogueTooLargeText(path);
+  std::string bytes;
+  const auto refused = [&](const wxString& why) {
+    if (problem != nullptr) *problem = why;
     return false;
   };
-  wxStructStat info;
-  if (wxStat(path, &info) == 0 && static_cast<std::uint64_t>(info.st_size) > kMaxCatalogueBytes)
-    return tooLarge();
-  wxFile file;
-  if (!file.Open(path, wxFile::read)) return false;
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0));
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = file.Read(chunk, sizeof chunk);
-    if (got < 0) return false;  // a folder of that name, a failing disk
-    if (got == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > kMaxCatalogueBytes) return tooLarge();
-    bytes.append(chunk, static_cast<std::size_t>(got));
+  switch (platform::ReadRegularFile(path, kMaxCatalogueBytes, kCatalogueReadBudget, &bytes)) {
+    case platform::FileRead::kRead:
+      text += Latin1ToString(bytes.data(), bytes.size());
+      return true;
+    case platform::FileRead::kTooLarge:
+      return refused(CatalogueTooLargeText(path));
+    case platform::FileRead::kNotRegular:
+      return refused(CatalogueNotRegularText(path));
+    case platform::FileRead::kTooSlow:
+      return refused(wxString::Format(wxS("%s could not be read within %lld s: not read"),
+                                      wxFileName(path).GetFullName(),
+                                      static_cast<long long>(kCatalogueReadBudget.count() / 1000)));
+    case platform::FileRead::kMissing:
+    case platform::FileRead::kFailed:
+      break;
   }
-  text += Latin1ToString(bytes.data(), bytes.size());
-  return true;
+  return false;  // a missing or unreadable file: the callers' own words say it
 }
 
 bool AppendLatin1File(const wxString& path, wxString& text) {

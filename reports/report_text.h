@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -32,14 +33,22 @@ bool AppendLatin1File(const wxString& path, wxString& text);
 // catalogue, and reading it whole would hold the start or the loader for minutes.
 constexpr std::uint64_t kMaxCatalogueBytes = 32u * 1024 * 1024;
 
-// AppendLatin1File for a catalogue: false also when the file holds more than kMaxCatalogueBytes,
-// told by its size before any reading and by the bytes read (a file that grows meanwhile, a
-// pipe); text is then left as it was and *problem (CatalogueTooLargeText) says why.
+// Far beyond the time a real catalogue takes to read, even from a slow disk.
+constexpr std::chrono::milliseconds kCatalogueReadBudget{30000};
+
+// Appends a catalogue's bytes to text as AppendLatin1File does, but only from a regular file: a
+// named pipe or a device (a link to one too) is refused without waiting on it. False also when
+// the file holds more than kMaxCatalogueBytes (told by its size before any reading, and by the
+// bytes read when it grows meanwhile) or is not read within kCatalogueReadBudget: text is then
+// left as it was and *problem says why. A missing or unreadable file gives false and no problem.
 bool AppendCatalogueFile(const wxString& path, wxString& text, wxString* problem = nullptr);
 
 // "airport.dat is larger than 32 MB (33554432 bytes), the most a catalogue may hold: not read",
 // with the file's name.
 wxString CatalogueTooLargeText(const wxString& path);
+
+// "airport.dat is not a regular file: not read", with the file's name.
+wxString CatalogueNotRegularText(const wxString& path);
 
 // Decodes bytes as ISO 8859-1.
 wxString Latin1ToString(const char* bytes, std::size_t length);

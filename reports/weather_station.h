@@ -12,14 +12,15 @@
 class ClWeatherStation {
  public:
   // Reads the catalogue at path; the program always passes the default, "station.dat" in the
-  // working directory. A file that cannot be opened, or is larger than kMaxCatalogueBytes, gives
-  // an empty catalogue.
+  // working directory. A file that cannot be opened, is no regular file (a pipe, a device) or is
+  // larger than kMaxCatalogueBytes gives an empty catalogue.
   explicit ClWeatherStation(const wxString& path = wxS("station.dat"));
   virtual ~ClWeatherStation();
 
   // Whether the file could be read whole (an empty catalogue may also be an empty file).
   bool CatalogueRead() const { return Read; }
-  // Why a file that could be opened was not read (it is too large); empty otherwise.
+  // Why a file that is there was not read (no regular file, too large, too slow); empty
+  // otherwise, also for a missing or unreadable one.
   const wxString& ReadProblem() const { return Problem; }
 
   // The same reading from any text; the constructor feeds it the file's content.

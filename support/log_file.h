@@ -16,7 +16,8 @@
 class ClLog {
  public:
   // goOn, where given, is asked before every piece of the previous log; false ends the reading
-  // there (the file is emptied all the same).
+  // there (the file is emptied all the same). Only a regular file is read and written: anything
+  // else of that name (a named pipe, a device, a link to one) is left alone, without a box.
   explicit ClLog(wxString fileName, const std::function<bool()>& goOn = {});
   ~ClLog();
   ClLog(const ClLog&) = delete;
@@ -43,6 +44,9 @@ class ClLog {
   LastRunCheck LastRun;  // the file's content when the run started, looked at once
   wxString RunLog;       // every line of this run
 };
+
+// What a run whose log is a pipe, a device or a folder says instead of its log.
+wxString NotRegularLogText(const wxString& fileName);
 
 // One log line: the low 32 bits of the time as a signed number, " - ", the message, "\r\n".
 wxString FormatLogLine(std::int64_t unixSeconds, const wxString& message);

@@ -11,16 +11,22 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/test_paths.h"
+#ifndef _WIN32
+#include "common/special_files.h"
+#endif
 
 namespace {
 
@@ -283,10 +289,14 @@ TEST(IniFile, AFileLargerThanAnyIniOfOursIsNeitherReadNorSavedOver) {
     WriteBytes(kIni, bytes);
     const bool ours = size <= kLargestIniBytes;
     OptionData options;
-    EXPECT_EQ(LoadIni(&options), ours);
+    IniProblem problem;
+    EXPECT_EQ(LoadIni(&options, kIni, &problem), ours);
     EXPECT_EQ(options.Metar, ours ? 3 : 1);
+    EXPECT_EQ(problem.leftAlone, !ours);
     options.Metar = 2;
-    EXPECT_EQ(SaveIni(options), ours);
+    EXPECT_EQ(SaveIni(options, kIni, &problem), ours);
+    EXPECT_EQ(problem.leftAlone, !ours);
+    EXPECT_EQ(problem.reason, ours ? wxString() : wxString(wxS("the file is larger than 64 KB")));
     EXPECT_EQ(ReadBytes(kIni) == bytes, !ours);
   }
 }
@@ -595,14 +605,22 @@ TEST(IniFile, HandEditedOdditiesRaiseNoAssert) {
 
 TEST(IniSave, MissingFolderFailsWithTheReason) {
   ScopedWorkDir dir;
-  wxString reason;
-  EXPECT_FALSE(SaveIni(OptionData{}, wxS("no-such-folder/Nubivane.ini"), &reason));
-  EXPECT_EQ(reason, wxString(std::strerror(ENOENT)));
+  IniProblem problem;
+  EXPECT_FALSE(SaveIni(OptionData{}, wxS("no-such-folder/Nubivane.ini"), &problem));
+  EXPECT_EQ(problem.reason, wxString(std::strerror(ENOENT)));
+  EXPECT_FALSE(problem.leftAlone) << "a save tried and failed";
   EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
 }
 
 TEST(IniSave, FailureTextNamesTheFileAndTheReason) {
   EXPECT_EQ(IniSaveFailureText(wxS("Permission denied")), wxS("Can't save Nubivane.ini: Permission denied"));
+}
+
+// The next start counts every "Error" in the log: a file left alone on purpose is none.
+TEST(IniSave, LeftAloneTextNamesTheFileAndTheReasonWithoutAnError) {
+  const wxString text = IniLeftAloneText(wxS("the file is read-only"));
+  EXPECT_EQ(text, wxS("Nubivane.ini is left as it is: the file is read-only"));
+  EXPECT_EQ(text.Find(wxS("Error")), wxNOT_FOUND);
 }
 
 #ifndef _WIN32
@@ -663,16 +681,76 @@ TEST(IniSave, ATemporaryNameTakenByALinkIsNotWrittenThrough) {
   EXPECT_EQ(again.Metar, 3);
 }
 
-// The rename fails: a folder stands where the file would go.
-TEST(IniSave, AFolderInTheFilesPlaceFailsWithTheReason) {
-  ScopedWorkDir dir;
-  fs::create_directory(kIni);
-  wxString reason;
-  EXPECT_FALSE(SaveIni(OptionData{}, kIni, &reason));
-  EXPECT_EQ(reason, wxString(std::strerror(EISDIR)));
-  EXPECT_TRUE(fs::is_empty(kIni));
-  // No temporary file is left.
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+// What is no regular file (a pipe, a device, a folder, or a link to one) is neither read nor
+// replaced, and nothing waits on it: a pipe without a writer would hold the open, one whose
+// writer sends nothing the read, and the rename of a save would put a file in its place.
+TEST(IniFile, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
+  struct Case {
+    const char* name;
+    const char* made;  // what is made in the folder, and how
+    bool linked;       // "Nubivane.ini" is a link to it
+  };
+  const Case cases[] = {
+      {"pipe without a writer", "pipe", false},
+      {"pipe whose writer sends nothing", "pipe with writer", false},
+      {"link to a pipe", "pipe", true},
+      {"link to a device node", "device", true},
+      {"device node", "device", false},
+      {"folder", "folder", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    const std::string made = c.linked ? "elsewhere" : kIni;
+    std::unique_ptr<testsupport::TestPipe> pipe;
+    const std::string kind = c.made;
+    if (kind == "device") {
+      if (!testsupport::MakeZeroDevice(made)) {
+        std::printf("%s: no device node can be made here (not root): case skipped\n", c.name);
+        continue;
+      }
+    } else if (kind == "folder") {
+      fs::create_directory(made);
+    } else {
+      pipe = std::make_unique<testsupport::TestPipe>(made, kind == "pipe with writer");
+      ASSERT_TRUE(pipe->Made());
+    }
+    if (c.linked) fs::create_symlink(made, kIni);
+    const auto release = [&pipe] {
+      if (pipe) pipe->Release();
+    };
+    OptionData loaded;
+    IniProblem loadProblem;
+    bool loadedAll = true;
+    EXPECT_TRUE(testsupport::EndsWithin(
+        std::chrono::seconds(10), [&] { loadedAll = LoadIni(&loaded, kIni, &loadProblem); }, release))
+        << "the load waited";
+    EXPECT_FALSE(loadedAll);
+    EXPECT_EQ(Describe(loaded), Describe(OptionData{}));
+    EXPECT_EQ(loadProblem.reason, wxS("it is not a regular file"));
+    EXPECT_TRUE(loadProblem.leftAlone);
+
+    OptionData options;
+    options.Metar = 3;
+    IniProblem saveProblem;
+    bool saved = true;
+    EXPECT_TRUE(testsupport::EndsWithin(
+        std::chrono::seconds(10), [&] { saved = SaveIni(options, kIni, &saveProblem); }, release))
+        << "the save waited";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saveProblem.reason, wxS("it is not a regular file"));
+    EXPECT_TRUE(saveProblem.leftAlone);
+    if (kind == "device") {
+      EXPECT_TRUE(testsupport::IsCharacterDevice(made)) << "replaced";
+    } else if (kind == "folder") {
+      EXPECT_TRUE(fs::is_directory(made) && fs::is_empty(made));
+    } else {
+      EXPECT_TRUE(testsupport::IsPipe(made)) << "replaced";
+    }
+    EXPECT_EQ(fs::is_symlink(kIni), c.linked);
+    // No temporary file is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), c.linked ? 2 : 1);
+  }
 }
 
 // Runs body in a child process as the user nobody when this one is root, whom no permission
@@ -697,11 +775,12 @@ TEST(IniSave, AFileThatCannotBeWrittenFailsWithTheReason) {
     mode_t folderMode;
     bool ordinaryUser;  // root writes through every permission: its rights are taken away
     const char* reason;
+    bool leftAlone;  // kept on purpose, or a save tried and failed
   };
   const Case cases[] = {
-      {"read-only file", 0444, 0777, false, "the file is read-only"},
-      {"read-only file, ordinary user", 0444, 0777, true, "the file is read-only"},
-      {"folder that cannot be written", 0666, 0555, true, std::strerror(EACCES)},
+      {"read-only file", 0444, 0777, false, "the file is read-only", true},
+      {"read-only file, ordinary user", 0444, 0777, true, "the file is read-only", true},
+      {"folder that cannot be written", 0666, 0555, true, std::strerror(EACCES), false},
   };
   for (const Case& c : cases) {
     ScopedWorkDir dir;
@@ -712,13 +791,14 @@ TEST(IniSave, AFileThatCannotBeWrittenFailsWithTheReason) {
     const auto save = [&c] {
       OptionData options;
       options.Metar = 1;
-      wxString reason;
-      if (SaveIni(options, kIni, &reason)) return 1;
-      return reason == wxString(c.reason) ? 0 : 2;
+      IniProblem problem;
+      if (SaveIni(options, kIni, &problem)) return 1;
+      if (problem.reason != wxString(c.reason)) return 2;
+      return problem.leftAlone == c.leftAlone ? 0 : 3;
     };
     const int outcome = c.ordinaryUser ? AsOrdinaryUser(save) : save();
     ASSERT_EQ(::chmod(".", 0755), 0);
-    EXPECT_EQ(outcome, 0) << c.name << " (1: saved, 2: another reason)";
+    EXPECT_EQ(outcome, 0) << c.name << " (1: saved, 2: another reason, 3: left alone told wrong)";
     EXPECT_EQ(ReadBytes(kIni), old) << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << c.name;
   }

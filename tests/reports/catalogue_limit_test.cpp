@@ -1,5 +1,6 @@
 // A catalogue far larger than any real one is refused as an unreadable one is, before it is read:
-// a few hundred megabytes of repeated lines once held the start and the loader for minutes.
+// a few hundred megabytes of repeated lines once held the start and the loader for minutes. So is
+// what is no regular file at all.
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -12,12 +13,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "common/test_paths.h"
+#ifndef _WIN32
+#include "common/special_files.h"
+#endif
 #include "reports/metar.h"
 #include "reports/report_text.h"
 #include "reports/weather_station.h"
@@ -73,46 +79,70 @@ TEST(CatalogueLimit, BothCataloguesRefuseAFileOverTheLimit) {
 }
 
 #ifndef _WIN32
-// A file whose size says nothing (a device, a pipe, a file that grows) is bounded by the bytes
-// read: this one never ends.
-TEST(CatalogueLimit, AReadThatNeverEndsStopsAtTheLimit) {
-  wxString text;
-  wxString problem;
-  EXPECT_FALSE(AppendCatalogueFile(wxS("/dev/zero"), text, &problem));
-  EXPECT_TRUE(text.empty());
-  EXPECT_EQ(problem,
-            wxS("zero is larger than 32 MB (33554432 bytes), the most a catalogue may hold: not read"));
-}
-
-// A pipe that keeps its writer open: the reading stops once the limit is passed, and does not
-// wait for the end of a stream that never ends.
-TEST(CatalogueLimit, APipeIsReadNoFurtherThanTheLimit) {
-  testsupport::ScopedWorkDir dir;
-  ASSERT_EQ(::mkfifo("airport.dat", 0600), 0);
-  std::atomic<bool> readerDone{false};
-  std::thread writer([&readerDone] {
-    const int fd = ::open("airport.dat", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    const std::string chunk(64 * 1024, 'x');
-    for (std::uint64_t left = kLimitBytes + 1; left > 0;) {
-      const ssize_t put =
-          ::write(fd, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size())));
-      if (put <= 0) break;
-      left -= static_cast<std::uint64_t>(put);
+// What is no regular file (a pipe, a device, a folder, or a link to one) is refused as an
+// unreadable file is, with a problem that says so, and nothing waits on it: a pipe without a
+// writer would hold the open, one whose writer sends nothing the read, and a device like
+// /dev/zero never ends. Both catalogues, by the paths the program reads them by.
+TEST(CatalogueLimit, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  struct Case {
+    const char* name;
+    const char* made;  // what is made in the folder, and how
+    bool linked;       // the catalogue is a link to it
+  };
+  const Case cases[] = {
+      {"pipe without a writer", "pipe", false},
+      {"pipe whose writer sends nothing", "pipe with writer", false},
+      {"link to a pipe", "pipe", true},
+      {"link to a device node that never ends", "device", true},
+      {"folder", "folder", false},
+  };
+  for (const char* catalogue : {"airport.dat", "station.dat"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(catalogue) + ": " + c.name);
+      testsupport::ScopedWorkDir dir;
+      const std::string made = c.linked ? "elsewhere" : catalogue;
+      const std::string kind = c.made;
+      std::unique_ptr<testsupport::TestPipe> pipe;
+      if (kind == "device") {
+        if (!testsupport::MakeZeroDevice(made)) {
+          std::printf("%s: no device node can be made here (not root): case skipped\n", c.name);
+          continue;
+        }
+      } else if (kind == "folder") {
+        std::filesystem::create_directory(made);
+      } else {
+        pipe = std::make_unique<testsupport::TestPipe>(made, kind == "pipe with writer");
+        ASSERT_TRUE(pipe->Made());
+      }
+      if (c.linked) std::filesystem::create_symlink(made, catalogue);
+      const auto release = [&pipe] {
+        if (pipe) pipe->Release();
+      };
+      bool read = true;
+      wxString problem;
+      EXPECT_TRUE(testsupport::EndsWithin(
+          std::chrono::seconds(10),
+          [&] {
+            if (std::string(catalogue) == "airport.dat") {
+              ClMetar metar;
+              read = metar.LoadAirports(wxS("airport.dat"), &problem);
+            } else {
+              const ClWeatherStation stations;
+              read = stations.CatalogueRead();
+              problem = stations.ReadProblem();
+            }
+          },
+          release))
+          << "the read waited";
+      EXPECT_FALSE(read);
+      EXPECT_EQ(problem, wxString::FromUTF8(catalogue) + wxS(" is not a regular file: not read"));
+      if (kind == "device") {
+        EXPECT_TRUE(testsupport::IsCharacterDevice(made));
+      } else if (kind != "folder") {
+        EXPECT_TRUE(testsupport::IsPipe(made));
+      }
     }
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!readerDone && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ::close(fd);  // a reader still waiting now sees the end
-  });
-  wxString text;
-  wxString problem;
-  const bool read = AppendCatalogueFile(wxS("airport.dat"), text, &problem);
-  readerDone = true;
-  writer.join();
-  EXPECT_FALSE(read);
-  EXPECT_TRUE(text.empty());
-  EXPECT_TRUE(problem.StartsWith(wxS("airport.dat is larger than 32 MB"))) << problem;
+  }
 }
 #endif
 

@@ -2,11 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <regex>
+#include <string>
 
 #include "common/test_paths.h"
+#ifndef _WIN32
+#include "common/special_files.h"
+#endif
 #include "recorders.h"
 
 namespace {
@@ -165,15 +177,15 @@ TEST(LogFile, MessageAndErrorLogsGetTheLineAsTextNotAsFormat) {
   EXPECT_EQ(ReadBytes(kLogName), "");  // toFile was not set
 }
 
-// A directory in the log's place cannot be opened for writing (even by root); its read fails too.
+// A log that cannot be made (its folder is missing: no permission stops root). One box, and the
+// run goes on with its lines kept and shown as their flags say.
 TEST(LogFile, UnwritableFileShowsOneBoxAndTheRunGoesOn) {
   ScopedWorkDir dir;
-  ASSERT_TRUE(std::filesystem::create_directory(kLogName));
   RecordingUi ui;
   RecordingLog logged;
-  ClLog log(kLogName);
+  ClLog log("missing/nubivane.log");
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "Cloud't open file nubivane.log");
+  EXPECT_EQ(ui.messages[0].text, "Cloud't open file missing/nubivane.log");
   EXPECT_EQ(ui.messages[0].caption, "Log Error");
   EXPECT_EQ(ui.messages[0].style, wxOK | wxCENTRE);
   EXPECT_EQ(ui.messages[0].parent, nullptr);
@@ -185,6 +197,101 @@ TEST(LogFile, UnwritableFileShowsOneBoxAndTheRunGoesOn) {
   ASSERT_EQ(logged.entries.size(), 1u);
   EXPECT_NE(logged.entries[0].text.Find("Error: shown anyway"), wxNOT_FOUND);
   EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists("missing"));
+}
+
+#ifndef _WIN32
+// What is no regular file (a pipe, a device, a folder, or a link to one) is neither read nor
+// written, nothing waits on it, and no box comes at every start for it: the line that says so
+// goes to the debug channel (standard error), as it cannot reach the file. The next start finds
+// no previous log to report.
+TEST(LogFile, WhatIsNoRegularFileIsLeftAloneWithoutABox) {
+  struct Case {
+    const char* name;
+    const char* made;  // what is made in the folder, and how
+    bool linked;       // "nubivane.log" is a link to it
+  };
+  const Case cases[] = {
+      {"pipe without a writer", "pipe", false},
+      {"pipe whose writer sends nothing", "pipe with writer", false},
+      {"link to a pipe", "pipe", true},
+      {"link to a device node that never ends", "device", true},
+      {"folder", "folder", false},
+  };
+  // A line written into a pipe nobody reads must fail the test, not end it.
+  const auto previousPipeAction = ::signal(SIGPIPE, SIG_IGN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    const std::string made = c.linked ? "elsewhere" : kLogName;
+    const std::string kind = c.made;
+    std::unique_ptr<testsupport::TestPipe> pipe;
+    if (kind == "device") {
+      if (!testsupport::MakeZeroDevice(made)) {
+        std::printf("%s: no device node can be made here (not root): case skipped\n", c.name);
+        continue;
+      }
+    } else if (kind == "folder") {
+      std::filesystem::create_directory(made);
+    } else {
+      pipe = std::make_unique<testsupport::TestPipe>(made, kind == "pipe with writer");
+      ASSERT_TRUE(pipe->Made());
+    }
+    if (c.linked) std::filesystem::create_symlink(made, kLogName);
+    std::atomic<bool> released{false};
+    const auto release = [&] {
+      released = true;
+      if (pipe) pipe->Release();
+    };
+    RecordingUi ui;
+    RecordingLog logged;
+    std::unique_ptr<ClLog> log;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(testsupport::EndsWithin(
+        std::chrono::seconds(10),
+        [&] { log = std::make_unique<ClLog>(kLogName, [&released] { return !released.load(); }); }, release))
+        << "the start waited";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        said.find(" - Main: nubivane.log is not a regular file: left alone, this run keeps no log file\r\n"),
+        std::string::npos)
+        << said;
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+    EXPECT_TRUE(logged.entries.empty()) << logged.entries.front().text;
+    EXPECT_EQ(log->GetLastRun().LogBytes(), 0u);
+    EXPECT_FALSE(log->GetLastRun().Failed()) << "a report offered";
+    log->WriteToFile("Nubivane Start");
+    log.reset();
+    if (kind == "device") {
+      EXPECT_TRUE(testsupport::IsCharacterDevice(made)) << "replaced";
+    } else if (kind == "folder") {
+      EXPECT_TRUE(std::filesystem::is_directory(made) && std::filesystem::is_empty(made));
+    } else {
+      EXPECT_TRUE(testsupport::IsPipe(made)) << "replaced";
+    }
+  }
+  ::signal(SIGPIPE, previousPipeAction);
+}
+#endif
+
+// A log that grows while it is read (another program appending to it) is read no further than
+// the size it had when it was opened.
+TEST(LogFile, ThePreviousLogIsReadUpToItsSizeAtTheStart) {
+  ScopedWorkDir dir;
+  const std::string previous = "1 - Nubivane Start\r\n2 - Main: Nubivane Close\r\n";
+  WriteBytes(kLogName, previous);
+  int asked = 0;
+  ClLog log(kLogName, [&asked] {
+    // Before the first piece: the file grows by a line that would count as an error.
+    if (asked++ == 0) {
+      std::FILE* file = std::fopen("nubivane.log", "ab");
+      std::fputs("3 - Error: written later\r\n", file);
+      std::fclose(file);
+    }
+    return true;
+  });
+  EXPECT_EQ(log.GetLastRun().LogBytes(), previous.size());
+  EXPECT_FALSE(log.GetLastRun().Failed());
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/utils.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -249,35 +252,75 @@ TEST_F(OptionDialogTest, ApplyStoresAndStaysOpen) {
   EXPECT_TRUE(stored());
 }
 
-// A save that fails is logged each time; OK and Apply, where the person waits for it, also say
-// it once in a box, and the deletion at the end says it in the log only.
-TEST_F(OptionDialogTest, AFailedSaveIsLoggedAndOkAndApplySayItInABox) {
-  const std::string old = "[General]\nMetar=3\n";
-  WriteBytes("Nubivane.ini", old);
+// A save that was tried and failed is logged as an error each time; OK and Apply, where the
+// person waits for it, also say it once in a box, and the deletion at the end says it in the log
+// only. A file left alone on purpose (read-only by its permissions, larger than any ini of ours)
+// is said by OK and Apply in the same box, but logged once a run and not as an error: the next
+// start would count an error and offer to mail the log, at every start.
+TEST_F(OptionDialogTest, AFailedSaveIsAnErrorEachTimeAFileLeftAloneIsLoggedOnce) {
   namespace fs = std::filesystem;
-  fs::permissions("Nubivane.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  std::vector<wxString> logged;
-  dialog = std::make_unique<ClOption>(frame, &options,
-                                      [&logged](const wxString& line) { logged.push_back(line); });
-  ClOption& option = *dialog;
-  const wxString text = wxS("Can't save Nubivane.ini: the file is read-only");
-  bool boxAfterApply = false;
-  guitest::RunModal(&option, [&] {
-    dialogtest::Click(option.ApplyButton);
-    boxAfterApply = dialogtest::WaitUntil([&] { return boxes.boxes.size() == 1; }) && option.IsShown();
-    dialogtest::Click(option.OkButton);
-  });
-  EXPECT_TRUE(boxAfterApply);
-  ASSERT_EQ(boxes.boxes.size(), 2u);
-  for (const guitest::SeenBox& box : boxes.boxes) {
-    EXPECT_EQ(box.message, text);
-    EXPECT_EQ(box.caption, wxS("Nubivane Error"));
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    wxString box;
+    std::vector<wxString> logged;
+  };
+  const std::string old = "[General]\nMetar=3\n";
+  // A folder where the temporary file goes: the new text cannot be written, even by root.
+  const std::string temporary = "Nubivane.ini." + std::to_string(wxGetProcessId()) + ".tmp";
+  const wxString failed = wxS("Can't save Nubivane.ini: ") + wxString(std::strerror(EEXIST));
+  const wxString readOnly = wxS("Can't save Nubivane.ini: the file is read-only");
+  std::string large = "[General]\nMetar=3\n";
+  while (large.size() <= kLargestIniBytes) large += "; " + std::string(70, 'n') + "\n";
+  const Case cases[] = {
+      {"write that fails",
+       [&] {
+         WriteBytes("Nubivane.ini", old);
+         fs::create_directories(temporary + "/kept");
+       },
+       failed, std::vector<wxString>(3, wxS("Error: ") + failed)},
+      {"read-only file",
+       [&] {
+         WriteBytes("Nubivane.ini", old);
+         fs::permissions("Nubivane.ini",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       readOnly,
+       {wxS("Main: Nubivane.ini is left as it is: the file is read-only")}},
+      {"file larger than any ini of ours",
+       [&] { WriteBytes("Nubivane.ini", large); },
+       wxS("Can't save Nubivane.ini: the file is larger than 64 KB"),
+       {wxS("Main: Nubivane.ini is left as it is: the file is larger than 64 KB")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const std::string before = ReadBytes("Nubivane.ini");
+    boxes.boxes.clear();
+    std::vector<wxString> logged;
+    dialog = std::make_unique<ClOption>(frame, &options,
+                                        [&logged](const wxString& line) { logged.push_back(line); });
+    ClOption& option = *dialog;
+    bool boxAfterApply = false;
+    guitest::RunModal(&option, [&] {
+      dialogtest::Click(option.ApplyButton);
+      boxAfterApply = dialogtest::WaitUntil([&] { return boxes.boxes.size() == 1; }) && option.IsShown();
+      dialogtest::Click(option.OkButton);
+    });
+    EXPECT_TRUE(boxAfterApply);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    for (const guitest::SeenBox& box : boxes.boxes) {
+      EXPECT_EQ(box.message, c.box);
+      EXPECT_EQ(box.caption, wxS("Nubivane Error"));
+    }
+    dialog.reset();
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(logged, c.logged);
+    fs::permissions("Nubivane.ini", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(ReadBytes("Nubivane.ini"), before);
+    fs::remove_all(temporary);
+    fs::remove("Nubivane.ini");
   }
-  dialog.reset();
-  EXPECT_EQ(boxes.boxes.size(), 2u);
-  EXPECT_EQ(logged, std::vector<wxString>(3, wxS("Error: ") + text));
-  fs::permissions("Nubivane.ini", fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_EQ(ReadBytes("Nubivane.ini"), old);
 }
 
 TEST_F(OptionDialogTest, DeletingTheDialogWritesTheIni) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "common/special_files.h"
 #include "common/test_paths.h"
 #include "peers/child_process.h"
 #include "peers/http_peer.h"
@@ -175,6 +178,93 @@ TEST_F(ProgramRun, WithoutStationDatTheLogSaysItAndNoBoxStands) {
   const std::string closeLine = " - Main: Nubivane Close\r\n";
   ASSERT_GE(log.size(), closeLine.size());
   EXPECT_EQ(log.substr(log.size() - closeLine.size()), closeLine) << log;
+}
+
+// A person who pins the settings with a read-only "Nubivane.ini": the save at the close leaves it
+// as it is and says so once, without an error, so the next start offers no report mail.
+TEST_F(ProgramRun, AReadOnlyIniBringsNoReportOfferAtTheNextStart) {
+  const std::string pinned = "[General]\nMetar=3\nFramePosX=300\nFramePosY=200\n";
+  testsupport::WriteBytes("Nubivane.ini", pinned);
+  ASSERT_EQ(::chmod("Nubivane.ini", 0444), 0);
+  testsupport::WriteBytes("nubivane.log", "1 - Main: Nubivane Close\r\n");
+  for (const char* run : {"first run", "second run"}) {
+    SCOPED_TRACE(run);
+    stub = std::make_unique<SimStub>(SimStubScript{});
+    ASSERT_TRUE(stub->Start());
+    testpeers::ChildProcess program({NUB_PROGRAM});
+    ASSERT_TRUE(program.Started());
+    // A "Debug" box would hold the start-up before the writer clears the weather.
+    ASSERT_TRUE(WaitUntilWeatherCleared(std::chrono::seconds(60))) << "the start-up did not end";
+    EXPECT_FALSE(WindowStands("\"Debug"));
+    int status = 0;
+    ASSERT_GE(Stop(program, SIGTERM, &status), 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string log = ReadBytes("nubivane.log");
+    const std::string note = " - Main: Nubivane.ini is left as it is: the file is read-only\r\n";
+    const std::size_t at = log.find(note);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(note, at + 1), std::string::npos) << "said more than once: " << log;
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+    EXPECT_EQ(ReadBytes("Nubivane.ini"), pinned);
+  }
+}
+
+// Pipes and device nodes where the program's files go, made in the test's own folder: the start
+// neither waits on them nor replaces them. A pipe whose writer sends nothing, and one without a
+// writer, for the log and "station.dat"; the ini a link to a device node (to a pipe when no node
+// can be made). Then "airport.dat" as a pipe: the start says it cannot open it, as for a missing
+// one, and the program ends by itself.
+TEST_F(ProgramRun, PipesAndDevicesNeitherHoldTheStartNorAreReplaced) {
+  testsupport::TestPipe logPipe("nubivane.log", false);
+  std::remove("station.dat");
+  testsupport::TestPipe stationPipe("station.dat", true);
+  ASSERT_TRUE(logPipe.Made() && stationPipe.Made());
+  const bool device = testsupport::MakeZeroDevice("zero");
+  std::unique_ptr<testsupport::TestPipe> iniPipe;
+  if (!device) iniPipe = std::make_unique<testsupport::TestPipe>("zero", false);
+  ::symlink("zero", "Nubivane.ini");
+  stub = std::make_unique<SimStub>(SimStubScript{});
+  ASSERT_TRUE(stub->Start());
+  {
+    const auto started = std::chrono::steady_clock::now();
+    testpeers::ChildProcess program({NUB_PROGRAM});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(WaitUntilWeatherCleared(std::chrono::seconds(60))) << "the start-up did not end";
+    std::printf("with pipes and a %s as its files, the start-up ended %lld ms after the start\n",
+                device ? "device node" : "pipe",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - started)
+                                           .count()));
+    int status = 0;
+    ASSERT_GE(Stop(program, SIGTERM, &status), 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_TRUE(testsupport::IsPipe("nubivane.log"));
+  EXPECT_TRUE(testsupport::IsPipe("station.dat"));
+  EXPECT_TRUE(device ? testsupport::IsCharacterDevice("zero") : testsupport::IsPipe("zero")) << "replaced";
+  struct stat link {};
+  EXPECT_TRUE(::lstat("Nubivane.ini", &link) == 0 && S_ISLNK(link.st_mode));
+
+  std::remove("nubivane.log");
+  std::remove("airport.dat");
+  testsupport::TestPipe airportPipe("airport.dat", true);
+  ASSERT_TRUE(airportPipe.Made());
+  testsupport::SetEnvironment("NUBIVANE_BOX_ANSWER", "yes");
+  testpeers::ChildProcess program({NUB_PROGRAM});
+  testsupport::UnsetEnvironment("NUBIVANE_BOX_ANSWER");
+  ASSERT_TRUE(program.Started());
+  int status = 0;
+  ASSERT_TRUE(program.WaitExit(60000, &status)) << "the program did not end by itself";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string log = ReadBytes("nubivane.log");
+  EXPECT_NE(log.find(" - Error: airport.dat is not a regular file: not read\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" - Error: Can't open airport.dat!\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" - InitWeather: station.dat is not a regular file: not read\r\n"), std::string::npos)
+      << log;
+  EXPECT_TRUE(testsupport::IsPipe("airport.dat"));
 }
 
 }  // namespace

@@ -69,16 +69,16 @@ TEST(SupportWindows, FirstRunOfTheLogShowsNoWindow) {
   EXPECT_EQ(dialogs.others, 0);
 }
 
+// A log that cannot be made (its folder is missing: no permission stops root).
 TEST(SupportWindows, UnwritableLogShowsItsOneBox) {
   ScopedWorkDir dir;
-  ASSERT_TRUE(std::filesystem::create_directory("nubivane.log"));
   ScopedGui gui;
   DialogRecorder dialogs;
-  ClLog log("nubivane.log");
+  ClLog log("missing/nubivane.log");
   log.WriteToFile("Main: still running");
   SettleWindows();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].message, "Cloud't open file nubivane.log");
+  EXPECT_EQ(dialogs.boxes[0].message, "Cloud't open file missing/nubivane.log");
   EXPECT_EQ(dialogs.boxes[0].caption, "Log Error");
   EXPECT_TRUE(dialogs.boxes[0].style & wxOK);
 }
