@@ -1,11 +1,14 @@
 #include "common/special_files.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -34,6 +37,26 @@ bool MakeZeroDevice(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
+  return true;
+}
+
+bool MakeSpecialFile(const std::string& kind, const std::string& path, const std::string& link,
+                     std::unique_ptr<TestPipe>* pipe) {
+  if (kind == "device") {
+    if (!MakeZeroDevice(path)) {
+      std::printf("no device node can be made here (not root): case skipped\n");
+      return false;
+    }
+  } else if (kind == "folder") {
+    std::filesystem::create_directory(path);
+  } else {
+    *pipe = std::make_unique<TestPipe>(path, kind == "pipe with writer");
+    if (!(*pipe)->Made()) {
+      ADD_FAILURE() << "no named pipe could be made at " << path;
+      return false;
+    }
+  }
+  if (!link.empty()) std::filesystem::create_symlink(path, link);
   return true;
 }
 

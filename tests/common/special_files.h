@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace testsupport {
@@ -32,6 +33,13 @@ class TestPipe {
 // A character device node like /dev/zero (endless NUL bytes, writes swallowed) at path. False
 // when it cannot be made or opened: not root, or a folder mounted without devices.
 bool MakeZeroDevice(const std::string& path);
+
+// Makes what a test case names at path: "pipe", "pipe with writer", "device" or "folder", and
+// then, when link is not empty, a link of that name to it. A pipe made goes to *pipe. False where
+// a device node cannot be made here (not root: the case is skipped, and a line says so) or a pipe
+// could not be made (a failure of the test).
+bool MakeSpecialFile(const std::string& kind, const std::string& path, const std::string& link,
+                     std::unique_ptr<TestPipe>* pipe);
 
 // Whether path still names a named pipe / a character device.
 bool IsPipe(const std::string& path);

@@ -703,19 +703,8 @@ TEST(IniFile, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
     ScopedWorkDir dir;
     const std::string made = c.linked ? "elsewhere" : kIni;
     std::unique_ptr<testsupport::TestPipe> pipe;
+    if (!testsupport::MakeSpecialFile(c.made, made, c.linked ? kIni : "", &pipe)) continue;
     const std::string kind = c.made;
-    if (kind == "device") {
-      if (!testsupport::MakeZeroDevice(made)) {
-        std::printf("%s: no device node can be made here (not root): case skipped\n", c.name);
-        continue;
-      }
-    } else if (kind == "folder") {
-      fs::create_directory(made);
-    } else {
-      pipe = std::make_unique<testsupport::TestPipe>(made, kind == "pipe with writer");
-      ASSERT_TRUE(pipe->Made());
-    }
-    if (c.linked) fs::create_symlink(made, kIni);
     const auto release = [&pipe] {
       if (pipe) pipe->Release();
     };

@@ -101,20 +101,9 @@ TEST(CatalogueLimit, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
       SCOPED_TRACE(std::string(catalogue) + ": " + c.name);
       testsupport::ScopedWorkDir dir;
       const std::string made = c.linked ? "elsewhere" : catalogue;
-      const std::string kind = c.made;
       std::unique_ptr<testsupport::TestPipe> pipe;
-      if (kind == "device") {
-        if (!testsupport::MakeZeroDevice(made)) {
-          std::printf("%s: no device node can be made here (not root): case skipped\n", c.name);
-          continue;
-        }
-      } else if (kind == "folder") {
-        std::filesystem::create_directory(made);
-      } else {
-        pipe = std::make_unique<testsupport::TestPipe>(made, kind == "pipe with writer");
-        ASSERT_TRUE(pipe->Made());
-      }
-      if (c.linked) std::filesystem::create_symlink(made, catalogue);
+      if (!testsupport::MakeSpecialFile(c.made, made, c.linked ? catalogue : "", &pipe)) continue;
+      const std::string kind = c.made;
       const auto release = [&pipe] {
         if (pipe) pipe->Release();
       };

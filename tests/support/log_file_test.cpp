@@ -224,20 +224,9 @@ TEST(LogFile, WhatIsNoRegularFileIsLeftAloneWithoutABox) {
     SCOPED_TRACE(c.name);
     ScopedWorkDir dir;
     const std::string made = c.linked ? "elsewhere" : kLogName;
-    const std::string kind = c.made;
     std::unique_ptr<testsupport::TestPipe> pipe;
-    if (kind == "device") {
-      if (!testsupport::MakeZeroDevice(made)) {
-        std::printf("%s: no device node can be made here (not root): case skipped\n", c.name);
-        continue;
-      }
-    } else if (kind == "folder") {
-      std::filesystem::create_directory(made);
-    } else {
-      pipe = std::make_unique<testsupport::TestPipe>(made, kind == "pipe with writer");
-      ASSERT_TRUE(pipe->Made());
-    }
-    if (c.linked) std::filesystem::create_symlink(made, kLogName);
+    if (!testsupport::MakeSpecialFile(c.made, made, c.linked ? kLogName : "", &pipe)) continue;
+    const std::string kind = c.made;
     std::atomic<bool> released{false};
     const auto release = [&] {
       released = true;
