@@ -29,6 +29,7 @@ void OfferNewer(wxWindow* window, const UpdateCheckHost& host, const wxString& v
   if (answer != wxYES || Stopped(host)) return;
   ClUpdater updater(window);
   updater.SetWaits(host.SetupStop, host.SetupWaiting);
+  updater.SetLog(host.Log);
   // The window goes through its close, which waits until no step and no modal loop runs any
   // more, while the setup program runs.
   if (updater.Run()) window->Close(true);
@@ -45,7 +46,7 @@ void RunUpdateCheck(wxWindow* window, const UpdateCheckHost& host, bool startup)
   {
     // The busy text stands above every window: it goes before a box could stand under it.
     wxBusyInfo busy(wxS("Checking for updates...Please wait..."), window);
-    downloaded = host.Download(VersionCheckUrl(), &answer, kLongestVersionAnswerBytes) == 0;
+    downloaded = host.Download(VersionCheckUrl(), &answer, kLongestVersionAnswerBytes, kVersionCheckDeadline) == 0;
   }
   // A window that is closing offers nothing, and a stopped download is no failed check.
   if (Stopped(host)) {

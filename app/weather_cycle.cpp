@@ -133,18 +133,17 @@ void Weather::OnTimer(wxTimerEvent&) {
 }
 
 int Weather::Download(const wxString& url, wxString* text, const wxString& caption) {
-  return Download(url, text, caption, kFeedDownloadLimits.maxBytes);
+  return Download(url, text, caption, kFeedDownloadLimits);
 }
 
-int Weather::Download(const wxString& url, wxString* text, const wxString& caption, std::uint64_t maxBytes) {
+int Weather::Download(const wxString& url, wxString* text, const wxString& caption, const DownloadLimits& limits) {
   if (Closing) return 1;  // a window that is going starts no download
   const WindowDownloadStep step;
   ProgressLabel->SetLabel(kConnectingLabel);
   ShowGauge(true);
   ShowProgressNow();
   DownloadOptions options;
-  options.limits = kFeedDownloadLimits;
-  options.limits.maxBytes = maxBytes;
+  options.limits = limits;
   const std::function<void()> paintNow = KeepWindowsDrawn();
   options.progress = [this, &caption, &paintNow](const DownloadProgress& progress) {
     ApplyDownloadProgress(caption, progress.receivedBytes, progress.sizeBytes, progress.sizeKnown);
