@@ -23,6 +23,9 @@ struct UpdateCheckHost {
   // drawn while it waits (ClUpdater::SetWaits). May be left out.
   const DownloadStop* SetupStop = nullptr;
   std::function<void()> SetupWaiting;
+  // Ends the running download and keeps the rest of the check from starting another (a close of
+  // the busy text). May be empty.
+  std::function<void()> StopDownloads;
   // Where the updater writes its failures. May be empty.
   std::function<void(const wxString&)> Log;
 };

@@ -49,6 +49,7 @@ void Weather::OnCheckUpdates(wxCommandEvent& event) {
   host.Stopped = [this, &step] { return Closing || step.Stop()->Raised(); };
   host.SetupStop = step.Stop();
   host.SetupWaiting = KeepWindowsDrawn();
+  host.StopDownloads = StopWindowDownloads;
   host.Log = [this](const wxString& line) { Log->WriteToFile(line); };
   RunUpdateCheck(this, host, event.GetString() == wxS("startup"));
 }
