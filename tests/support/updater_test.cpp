@@ -183,6 +183,8 @@ TEST_F(UpdaterTest, TheCallersStopEndsTheDownloadAndNothingIsKeptOrStarted) {
     updater.SetWaits(&stop, [&] {
       ++hookCalls;
       const auto now = std::chrono::steady_clock::now();
+      // A cancel nobody hears must not hold the test for the download's half hour.
+      if (now - start >= std::chrono::seconds(30)) stop.Raise();
       if (!stop.Raised() && !ui.cancelled && now - start >= std::chrono::milliseconds(2500)) {
         raisedAt = now;
         if (how == Stop::kByThePerson) {

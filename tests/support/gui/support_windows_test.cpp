@@ -2,9 +2,13 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/log.h>
+#include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/progdlg.h>
+#include <wx/stattext.h>
 #include <wx/toplevel.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -203,6 +207,78 @@ TEST(SupportWindows, UpdaterDownloadsWithItsDialogAndStartsTheFile) {
   EXPECT_EQ(shell.opened, std::vector<wxString>{"Nubivane Lite Setup.exe"});
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_TRUE(ProgressDialogs().empty());
+}
+
+// The value beside the dialog's "Elapsed time:" label.
+wxString ElapsedTimeShown(wxGenericProgressDialog* dialog) {
+  const wxWindowList& children = dialog->GetChildren();
+  for (auto it = children.begin(); it != children.end(); ++it) {
+    auto* label = dynamic_cast<wxStaticText*>(*it);
+    if (label == nullptr || label->GetLabel() != "Elapsed time:") continue;
+    if (++it == children.end()) break;
+    if (auto* value = dynamic_cast<wxStaticText*>(*it)) return value->GetLabel();
+    break;
+  }
+  return "(no elapsed time shown)";
+}
+
+// A setup program that trickles in (a byte every 100 ms of a million announced): the dialog's
+// times move while nothing whole has come, and a person's Cancel or close of the dialog ends the
+// download at once. Nothing of it is kept, no box is shown and nothing is started.
+TEST(SupportWindows, UpdaterDialogTimesMoveAndACancelOrCloseEndsTheDownload) {
+  enum class Way { kCancelButton, kClose };
+  for (const Way way : {Way::kCancelButton, Way::kClose}) {
+    SCOPED_TRACE(way == Way::kCancelButton ? "its Cancel button" : "its close");
+    ScopedWorkDir dir;
+    ScopedGui gui;
+    ShellRecorder shell;
+    DialogRecorder dialogs;
+    testpeers::HttpPeer peer({{kSetupPath, 200, "M", true, 1000000, false, 0, true, 100, 600}});
+    ScopedUpdateHost host(peer.BaseUrl());
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Nubivane lite");
+    frame->Show();
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point askedAt;
+    wxString elapsed;
+    std::vector<wxString> logged;
+    bool run = true;
+    {
+      ClUpdater updater(frame);
+      updater.SetLog([&logged](const wxString& line) { logged.push_back(line); });
+      updater.SetWaits(nullptr, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (askedAt != std::chrono::steady_clock::time_point() || now - start < std::chrono::milliseconds(2600))
+          return;
+        const auto shown = ProgressDialogs();
+        if (shown.size() != 1u) return;
+        elapsed = ElapsedTimeShown(shown[0]);
+        askedAt = now;
+        if (way == Way::kClose) {
+          shown[0]->Close();  // what the window manager's close and Alt+F4 come to
+        } else if (auto* cancel = dynamic_cast<wxButton*>(shown[0]->FindWindow(wxID_CANCEL))) {
+          wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+          click.SetEventObject(cancel);
+          cancel->GetEventHandler()->ProcessEvent(click);
+        }
+      });
+      run = updater.Run();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    frame->Destroy();
+    SettleWindows();
+    EXPECT_FALSE(run);
+    ASSERT_NE(askedAt, std::chrono::steady_clock::time_point()) << "the dialog was never seen";
+    EXPECT_NE(elapsed, "0:00:00") << "the dialog's elapsed time stood still";
+    EXPECT_NE(elapsed, "(no elapsed time shown)");
+    // The dialog looks again every half second; on a loaded machine it may be late.
+    EXPECT_LT(end - askedAt, std::chrono::seconds(5)) << "the download went on after the cancel";
+    EXPECT_FALSE(wxFileExists("Nubivane Lite Setup.exe"));
+    EXPECT_FALSE(wxFileExists("Nubivane Lite Setup.exe.part"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_TRUE(ProgressDialogs().empty());
+  }
 }
 
 TEST(SupportWindows, UnreachableUpdateHostShowsTheUploadErrorBox) {
