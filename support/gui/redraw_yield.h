@@ -3,8 +3,8 @@
 // Draws what has changed and answers the window system, dispatching no input and no timer of the
 // program's own (GTK lets timers through: a caller that must not see a tick holds it). A request to
 // close one of the program's windows is not held back with the input: its window is closed as its
-// close box closes it, also where the running step has disabled it (no modal dialog or box of the
-// program runs then), which the library alone would refuse. GTK delivers that request with the
+// close box closes it, also where the running step has disabled it, which the library alone would
+// refuse (under a modal dialog or box the request does not come). GTK delivers that request with the
 // redraws; Windows counts the close box (its click: press and release on it) and Alt+F4 as input,
 // which the library's yield posts back without its window, so it would be lost. GUI thread only;
 // before the application's loop runs, a loop of its own does it.

@@ -2,7 +2,9 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/log.h>
+#include <dlfcn.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/progdlg.h>
 #include <wx/stattext.h>
@@ -12,15 +14,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "common/test_paths.h"
 #include "gui_common/dialog_recorder.h"
+#include "gui_common/real_modal.h"
 #include "peers/http_peer.h"
 #include "peers/loopback_listener.h"
 #include "peers/update_doubles.h"
 #include "platform/shell_open.h"
 #include "support/gui/gui_support_ui.h"
+#include "support/gui/modal_runs.h"
+#include "support/gui/redraw_yield.h"
 #include "support/log_file.h"
 #include "support/updater.h"
 
@@ -278,6 +284,79 @@ TEST(SupportWindows, UpdaterDialogTimesMoveAndACancelOrCloseEndsTheDownload) {
     EXPECT_TRUE(logged.empty());
     EXPECT_TRUE(shell.opened.empty());
     EXPECT_TRUE(ProgressDialogs().empty());
+  }
+}
+
+// What GDK makes of a window manager's close (WM_DELETE_WINDOW) of the window, queued as it comes.
+// The calls are looked up in the process, which has them with the library.
+bool QueueWindowManagersClose(wxWindow* window) {
+  struct DeleteEvent {
+    int type;  // GDK_DELETE: 0
+    void* window;
+    signed char sendEvent;
+  };
+  using New = DeleteEvent* (*)(int);
+  using WindowOf = void* (*)(void*);
+  using Ref = void* (*)(void*);
+  using Put = void (*)(const DeleteEvent*);
+  using Free = void (*)(DeleteEvent*);
+  const auto make = reinterpret_cast<New>(::dlsym(RTLD_DEFAULT, "gdk_event_new"));
+  const auto windowOf = reinterpret_cast<WindowOf>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  const auto ref = reinterpret_cast<Ref>(::dlsym(RTLD_DEFAULT, "g_object_ref"));
+  const auto put = reinterpret_cast<Put>(::dlsym(RTLD_DEFAULT, "gdk_event_put"));
+  const auto release = reinterpret_cast<Free>(::dlsym(RTLD_DEFAULT, "gdk_event_free"));
+  if (make == nullptr || windowOf == nullptr || ref == nullptr || put == nullptr || release == nullptr) return false;
+  void* gdkWindow = windowOf(window->GetHandle());
+  if (gdkWindow == nullptr) return false;
+  DeleteEvent* event = make(0);
+  event->window = ref(gdkWindow);  // the event's own reference, given back when it is freed
+  event->sendEvent = 1;
+  put(event);
+  release(event);
+  return true;
+}
+
+// A window manager's close of a window that the running download's step has disabled (the update
+// check disables every window) is carried out by the redraw yield, which the library alone drops;
+// under a modal dialog the close of another window stays refused.
+TEST(SupportWindows, RedrawYieldClosesAWindowTheStepDisabledButNoneUnderAModalDialog) {
+  for (const bool modal : {false, true}) {
+    SCOPED_TRACE(modal ? "under a modal dialog" : "disabled by the step");
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Nubivane lite");
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
+      ++closes;
+      event.Veto();
+    });
+    frame->Show();
+    const auto shownBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!frame->IsShownOnScreen() && std::chrono::steady_clock::now() < shownBy) wxTheApp->Yield(true);
+    const auto yieldFor = [](std::chrono::milliseconds span, const std::function<bool()>& done) {
+      const auto end = std::chrono::steady_clock::now() + span;
+      while (!done() && std::chrono::steady_clock::now() < end) {
+        YieldForRedraws();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    };
+    if (!modal) {
+      const wxWindowDisabler disabled;
+      ASSERT_FALSE(frame->IsEnabled());
+      ASSERT_TRUE(QueueWindowManagersClose(frame));
+      yieldFor(std::chrono::seconds(10), [&closes] { return closes > 0; });
+      EXPECT_EQ(closes, 1) << "the close of the disabled window was lost";
+    } else {
+      wxDialog dialog(nullptr, wxID_ANY, "Option");
+      const guitest::RealModal real([&dialog](const wxDialog* shown) { return shown == &dialog; },
+                                    [&](wxDialog*) {
+                                      EXPECT_TRUE(QueueWindowManagersClose(frame));
+                                      yieldFor(std::chrono::seconds(1), [] { return false; });
+                                      dialog.EndModal(wxID_OK);
+                                    });
+      modal_runs::ShowDialog(dialog);
+      EXPECT_EQ(closes, 0) << "a window under a modal dialog was closed";
+    }
+    frame->Destroy();
+    SettleWindows();
   }
 }
 
