@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include "support/gui/modal_runs.h"
-
 #ifdef __WXGTK__
 #include <dlfcn.h>
 
@@ -134,10 +132,9 @@ int NoteDelete(void*, unsigned count, const void* values, void*) {
   return 1;  // stays for the rest of the yield
 }
 
-// Closes what the library left alone: a disabled window, unless a modal dialog or box of the
-// program disabled it (as the close box is refused under a modal dialog).
+// Closes what the library left alone: a disabled window. Under a modal dialog or box GTK itself
+// drops the close of every other window, as the close box is refused there.
 void CloseDisabledWindows(const std::vector<void*>& widgets) {
-  if (modal_runs::Running()) return;
   for (void* widget : widgets) {
     for (wxWindow* window : wxTopLevelWindows) {
       if (window->GetHandle() == widget && !window->IsEnabled() && !window->IsBeingDeleted()) {
