@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/download_stop.h"
@@ -114,7 +115,9 @@ WindowDownloadStep::~WindowDownloadStep() { --stepsRunning; }
 const DownloadStop* WindowDownloadStep::Stop() const { return &WindowStop(); }
 
 std::function<void()> KeepWindowsDrawn() {
-  return [lastPaint = std::chrono::steady_clock::now()]() mutable {
+  // A close that comes while the hook is not running (in a progress dialog's own update) is heard
+  // all the same for as long as the hook lives.
+  return [lastPaint = std::chrono::steady_clock::now(), watch = std::make_shared<CloseRequestWatch>()]() mutable {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPaint >= kProgressPaintInterval) {
       ShowProgressNow();

@@ -119,22 +119,26 @@ const GObjectCalls* Calls() {
   return found ? &calls : nullptr;
 }
 
-// The widgets asked to close during the running yield.
-std::vector<void*>* deleteAsked = nullptr;
+// The widgets asked to close while a watch stands, not yet carried out.
+std::vector<void*> deleteAsked;
+int watches = 0;
+unsigned deleteSignal = 0;
+unsigned long deleteHook = 0;
 
 int NoteDelete(void*, unsigned count, const void* values, void*) {
   const GObjectCalls* calls = Calls();
-  if (deleteAsked != nullptr && calls != nullptr && count > 0) {
+  if (calls != nullptr && count > 0) {
     void* widget = calls->objectOf(values);  // the first value is the widget itself
-    if (std::find(deleteAsked->begin(), deleteAsked->end(), widget) == deleteAsked->end())
-      deleteAsked->push_back(widget);
+    if (std::find(deleteAsked.begin(), deleteAsked.end(), widget) == deleteAsked.end())
+      deleteAsked.push_back(widget);
   }
-  return 1;  // stays for the rest of the yield
+  return 1;  // stays until the last watch goes
 }
 
 // Closes what the library left alone: a disabled window. Under a modal dialog or box GTK itself
 // drops the close of every other window, as the close box is refused there.
-void CloseDisabledWindows(const std::vector<void*>& widgets) {
+void CloseDisabledWindows() {
+  const std::vector<void*> widgets = std::exchange(deleteAsked, {});
   for (void* widget : widgets) {
     for (wxWindow* window : wxTopLevelWindows) {
       if (window->GetHandle() == widget && !window->IsEnabled() && !window->IsBeingDeleted()) {
@@ -148,6 +152,24 @@ void CloseDisabledWindows(const std::vector<void*>& widgets) {
 #endif
 
 }  // namespace
+
+CloseRequestWatch::CloseRequestWatch() {
+#ifdef __WXGTK__
+  if (watches++ > 0) return;
+  const GObjectCalls* calls = Calls();
+  deleteSignal = calls != nullptr ? calls->lookup("delete-event", calls->widgetType()) : 0;
+  deleteHook = deleteSignal != 0 ? calls->addHook(deleteSignal, 0, NoteDelete, nullptr, nullptr) : 0;
+#endif
+}
+
+CloseRequestWatch::~CloseRequestWatch() {
+#ifdef __WXGTK__
+  if (--watches > 0) return;
+  if (deleteHook != 0) Calls()->removeHook(deleteSignal, deleteHook);
+  deleteHook = 0;
+  deleteAsked.clear();
+#endif
+}
 
 void YieldForRedraws() {
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -167,15 +189,11 @@ void YieldForRedraws() {
   closeAsked = outer;
   CloseWindows(asked);
 #elif defined(__WXGTK__)
-  std::vector<void*> asked;
-  std::vector<void*>* const outer = std::exchange(deleteAsked, &asked);
-  const GObjectCalls* calls = Calls();
-  const unsigned signal = calls != nullptr ? calls->lookup("delete-event", calls->widgetType()) : 0;
-  const unsigned long hook = signal != 0 ? calls->addHook(signal, 0, NoteDelete, nullptr, nullptr) : 0;
+  // A close may also come in a yield of the library's own (a progress dialog's update) while the
+  // caller's watch stands; it is carried out here.
+  const CloseRequestWatch watch;
   loop->YieldFor(wxEVT_CATEGORY_UI);
-  if (hook != 0) calls->removeHook(signal, hook);
-  deleteAsked = outer;
-  CloseDisabledWindows(asked);
+  CloseDisabledWindows();
 #else
   loop->YieldFor(wxEVT_CATEGORY_UI);
 #endif

@@ -9,3 +9,15 @@
 // which the library's yield posts back without its window, so it would be lost. GUI thread only;
 // before the application's loop runs, a loop of its own does it.
 void YieldForRedraws();
+
+// While one stands, a window manager's close of a disabled window is noted wherever GTK delivers it
+// (also in the library's own yields, such as a progress dialog's update), and the next
+// YieldForRedraws carries it out. For a caller that yields again and again during one download;
+// elsewhere nothing. GUI thread only.
+class CloseRequestWatch {
+ public:
+  CloseRequestWatch();
+  ~CloseRequestWatch();
+  CloseRequestWatch(const CloseRequestWatch&) = delete;
+  CloseRequestWatch& operator=(const CloseRequestWatch&) = delete;
+};
