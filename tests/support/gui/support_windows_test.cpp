@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/progdlg.h>
 #include <wx/stattext.h>
@@ -344,6 +345,16 @@ TEST(SupportWindows, RedrawYieldClosesAWindowTheStepDisabledButNoneUnderAModalDi
       ASSERT_TRUE(QueueWindowManagersClose(frame));
       yieldFor(std::chrono::seconds(10), [&closes] { return closes > 0; });
       EXPECT_EQ(closes, 1) << "the close of the disabled window was lost";
+      // One that comes in a yield of the library's own (a progress dialog's update) while the
+      // download's watch stands is carried out by the next redraw yield.
+      const CloseRequestWatch watch;
+      ASSERT_TRUE(QueueWindowManagersClose(frame));
+      wxEventLoop library;  // no loop runs in this test
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (std::chrono::steady_clock::now() < end) library.YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+      EXPECT_EQ(closes, 1) << "the library itself closed the disabled window";
+      YieldForRedraws();
+      EXPECT_EQ(closes, 2) << "the close that came in the library's own yield was lost";
     } else {
       wxDialog dialog(nullptr, wxID_ANY, "Option");
       const guitest::RealModal real([&dialog](const wxDialog* shown) { return shown == &dialog; },
