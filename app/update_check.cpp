@@ -77,7 +77,8 @@ void RunUpdateCheck(wxWindow* window, const UpdateCheckHost& host, bool startup)
     const std::size_t windowsBefore = wxTopLevelWindows.GetCount();
     wxBusyInfo busy(wxS("Checking for updates...Please wait..."), window);
     const BusyTextClose closeEndsTheWait(host, windowsBefore);
-    downloaded = host.Download(VersionCheckUrl(), &answer, kLongestVersionAnswerBytes, kVersionCheckDeadline) == 0;
+    downloaded =
+        host.Download(VersionCheckUrl(), &answer, kLongestVersionAnswerBytes, kVersionCheckDeadline) == 0;
   }
   // A window that is closing offers nothing, and a stopped download is no failed check.
   if (Stopped(host)) {

@@ -13,7 +13,8 @@ class wxWindow;
 // the whole resource arrived, refused beyond maxBytes, given up after deadline from its start),
 // which shows its progress on the window's label and gauge, and the clearing of both afterwards.
 struct UpdateCheckHost {
-  std::function<int(const wxString& url, wxString* text, std::uint64_t maxBytes, std::chrono::seconds deadline)>
+  std::function<int(const wxString& url, wxString* text, std::uint64_t maxBytes,
+                    std::chrono::seconds deadline)>
       Download;
   std::function<void()> ClearProgress;
   // True once the window is closing: from then on the check offers nothing, shows nothing and

@@ -117,7 +117,8 @@ const DownloadStop* WindowDownloadStep::Stop() const { return &WindowStop(); }
 std::function<void()> KeepWindowsDrawn() {
   // A close that comes while the hook is not running (in a progress dialog's own update) is heard
   // all the same for as long as the hook lives.
-  return [lastPaint = std::chrono::steady_clock::now(), watch = std::make_shared<CloseRequestWatch>()]() mutable {
+  return [lastPaint = std::chrono::steady_clock::now(),
+          watch = std::make_shared<CloseRequestWatch>()]() mutable {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPaint >= kProgressPaintInterval) {
       ShowProgressNow();
@@ -139,7 +140,8 @@ int Weather::Download(const wxString& url, wxString* text, const wxString& capti
   return Download(url, text, caption, kFeedDownloadLimits);
 }
 
-int Weather::Download(const wxString& url, wxString* text, const wxString& caption, const DownloadLimits& limits) {
+int Weather::Download(const wxString& url, wxString* text, const wxString& caption,
+                      const DownloadLimits& limits) {
   if (Closing) return 1;  // a window that is going starts no download
   const WindowDownloadStep step;
   ProgressLabel->SetLabel(kConnectingLabel);

@@ -19,9 +19,10 @@ constexpr int kUnknownLengthRange = 100;
 // Cancel button is heard then too.
 constexpr std::chrono::milliseconds kProgressRefresh(500);
 
-constexpr int kProgressStyle = progress_style::kCanAbort | progress_style::kAppModal | progress_style::kAutoHide |
-                               progress_style::kElapsedTime | progress_style::kEstimatedTime |
-                               progress_style::kSmooth | progress_style::kRemainingTime;
+constexpr int kProgressStyle = progress_style::kCanAbort | progress_style::kAppModal |
+                               progress_style::kAutoHide | progress_style::kElapsedTime |
+                               progress_style::kEstimatedTime | progress_style::kSmooth |
+                               progress_style::kRemainingTime;
 
 int KbOf(std::uint64_t bytes) {
   return static_cast<int>(static_cast<std::uint32_t>(bytes >> kBytesPerKbShift));

@@ -44,7 +44,7 @@ class ClUpdater {
   const DownloadStop* Stop = nullptr;  // not owned
   std::function<void()> Waiting;
   std::function<void(const wxString&)> Log;
-  DownloadStop Cancel;  // raised by the caller's stop or by the person's cancel
+  DownloadStop Cancel;     // raised by the caller's stop or by the person's cancel
   DownloadProgress Shown;  // what the progress dialog shows now
   std::chrono::steady_clock::time_point ShownAt;
 

@@ -11,7 +11,8 @@
 
 #include "support/gui/modal_runs.h"
 
-static_assert(progress_style::kCanAbort == wxPD_CAN_ABORT && progress_style::kAppModal == wxPD_APP_MODAL && progress_style::kAutoHide == wxPD_AUTO_HIDE &&
+static_assert(progress_style::kCanAbort == wxPD_CAN_ABORT && progress_style::kAppModal == wxPD_APP_MODAL &&
+                  progress_style::kAutoHide == wxPD_AUTO_HIDE &&
                   progress_style::kElapsedTime == wxPD_ELAPSED_TIME &&
                   progress_style::kEstimatedTime == wxPD_ESTIMATED_TIME &&
                   progress_style::kSmooth == wxPD_SMOOTH &&

@@ -100,7 +100,8 @@ using SignalHook = int (*)(void* hint, unsigned count, const void* values, void*
 struct GObjectCalls {
   GType (*widgetType)();
   unsigned (*lookup)(const char* name, GType type);
-  unsigned long (*addHook)(unsigned signal, unsigned detail, SignalHook hook, void* data, void (*destroy)(void*));
+  unsigned long (*addHook)(unsigned signal, unsigned detail, SignalHook hook, void* data,
+                           void (*destroy)(void*));
   void (*removeHook)(unsigned signal, unsigned long hook);
   void* (*objectOf)(const void* value);
 };
@@ -111,7 +112,8 @@ const GObjectCalls* Calls() {
       reinterpret_cast<unsigned (*)(const char*, GType)>(::dlsym(RTLD_DEFAULT, "g_signal_lookup")),
       reinterpret_cast<unsigned long (*)(unsigned, unsigned, SignalHook, void*, void (*)(void*))>(
           ::dlsym(RTLD_DEFAULT, "g_signal_add_emission_hook")),
-      reinterpret_cast<void (*)(unsigned, unsigned long)>(::dlsym(RTLD_DEFAULT, "g_signal_remove_emission_hook")),
+      reinterpret_cast<void (*)(unsigned, unsigned long)>(
+          ::dlsym(RTLD_DEFAULT, "g_signal_remove_emission_hook")),
       reinterpret_cast<void* (*)(const void*)>(::dlsym(RTLD_DEFAULT, "g_value_get_object")),
   };
   const bool found = calls.widgetType != nullptr && calls.lookup != nullptr && calls.addHook != nullptr &&

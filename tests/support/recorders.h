@@ -49,7 +49,8 @@ class RecordingUi : public SupportUi {
  private:
   class View : public ProgressView {
    public:
-    View(std::vector<ProgressEvent>& events, const bool& cancelled) : events_(events), cancelled_(cancelled) {}
+    View(std::vector<ProgressEvent>& events, const bool& cancelled)
+        : events_(events), cancelled_(cancelled) {}
     ~View() override { events_.push_back({"close", 0, {}}); }
     void Update(int value, const wxString& message) override {
       events_.push_back({"update", value, message});

@@ -167,7 +167,7 @@ TEST_F(UpdaterTest, TheCallersStopEndsTheDownloadAndNothingIsKeptOrStarted) {
   enum class Stop { kWhileItWaits, kBefore, kByThePerson };
   for (const Stop how : {Stop::kWhileItWaits, Stop::kBefore, Stop::kByThePerson}) {
     const bool stopFirst = how == Stop::kBefore;
-    SCOPED_TRACE(how == Stop::kBefore ? "stop raised before"
+    SCOPED_TRACE(how == Stop::kBefore        ? "stop raised before"
                  : how == Stop::kByThePerson ? "cancelled in the dialog"
                                              : "stop raised while it waits");
     RecordingUi ui;

@@ -30,8 +30,8 @@ class StandInOpener {
     std::filesystem::create_directories(dir_);
     if (!body.empty()) {
       const std::filesystem::path script = dir_ / "xdg-open";
-      std::ofstream(script) << "#!/bin/sh\necho $$ > '" << (dir_ / "pid").string() << "'\nprintf '%s' \"$1\" > '"
-                            << (dir_ / "file").string() << "'\n"
+      std::ofstream(script) << "#!/bin/sh\necho $$ > '" << (dir_ / "pid").string()
+                            << "'\nprintf '%s' \"$1\" > '" << (dir_ / "file").string() << "'\n"
                             << body << "\n";
       std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }

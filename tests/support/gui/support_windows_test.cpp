@@ -1,12 +1,12 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/log.h>
-#include <dlfcn.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/progdlg.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
@@ -254,7 +254,8 @@ TEST(SupportWindows, UpdaterDialogTimesMoveAndACancelOrCloseEndsTheDownload) {
       updater.SetLog([&logged](const wxString& line) { logged.push_back(line); });
       updater.SetWaits(nullptr, [&] {
         const auto now = std::chrono::steady_clock::now();
-        if (askedAt != std::chrono::steady_clock::time_point() || now - start < std::chrono::milliseconds(2600))
+        if (askedAt != std::chrono::steady_clock::time_point() ||
+            now - start < std::chrono::milliseconds(2600))
           return;
         const auto shown = ProgressDialogs();
         if (shown.size() != 1u) return;
@@ -306,7 +307,8 @@ bool QueueWindowManagersClose(wxWindow* window) {
   const auto ref = reinterpret_cast<Ref>(::dlsym(RTLD_DEFAULT, "g_object_ref"));
   const auto put = reinterpret_cast<Put>(::dlsym(RTLD_DEFAULT, "gdk_event_put"));
   const auto release = reinterpret_cast<Free>(::dlsym(RTLD_DEFAULT, "gdk_event_free"));
-  if (make == nullptr || windowOf == nullptr || ref == nullptr || put == nullptr || release == nullptr) return false;
+  if (make == nullptr || windowOf == nullptr || ref == nullptr || put == nullptr || release == nullptr)
+    return false;
   void* gdkWindow = windowOf(window->GetHandle());
   if (gdkWindow == nullptr) return false;
   DeleteEvent* event = make(0);
@@ -351,7 +353,8 @@ TEST(SupportWindows, RedrawYieldClosesAWindowTheStepDisabledButNoneUnderAModalDi
       ASSERT_TRUE(QueueWindowManagersClose(frame));
       wxEventLoop library;  // no loop runs in this test
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (std::chrono::steady_clock::now() < end) library.YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+      while (std::chrono::steady_clock::now() < end)
+        library.YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
       EXPECT_EQ(closes, 1) << "the library itself closed the disabled window";
       YieldForRedraws();
       EXPECT_EQ(closes, 2) << "the close that came in the library's own yield was lost";
