@@ -21,6 +21,35 @@ wxString LocalVersion() {
 
 bool Stopped(const UpdateCheckHost& host) { return host.Stopped && host.Stopped(); }
 
+// The busy text is the one window a person can reach while the check waits (the others are
+// disabled, and at start-up the main window is not shown yet): its close ends the wait, as a
+// cancel, while the text itself stays until the wait is over. Its own end is no close.
+class BusyTextClose {
+ public:
+  BusyTextClose(const UpdateCheckHost& host, std::size_t windowsBefore) {
+    if (!host.StopDownloads || wxTopLevelWindows.GetCount() <= windowsBefore) return;
+    busy_ = wxTopLevelWindows.GetLast()->GetData();
+    busy_->Bind(wxEVT_CLOSE_WINDOW, &BusyTextClose::OnClose, this);
+    stop_ = host.StopDownloads;
+    // The window manager gives a tool window no focus of its own: Alt+F4 reaches it only so.
+    busy_->Raise();
+  }
+  ~BusyTextClose() {
+    if (busy_ != nullptr) busy_->Unbind(wxEVT_CLOSE_WINDOW, &BusyTextClose::OnClose, this);
+  }
+  BusyTextClose(const BusyTextClose&) = delete;
+  BusyTextClose& operator=(const BusyTextClose&) = delete;
+
+ private:
+  void OnClose(wxCloseEvent& event) {
+    if (event.CanVeto()) event.Veto();
+    stop_();
+  }
+
+  wxWindow* busy_ = nullptr;
+  std::function<void()> stop_;
+};
+
 void OfferNewer(wxWindow* window, const UpdateCheckHost& host, const wxString& version) {
   const int answer = modal_runs::ShowBox(wxS("Download Version v") + version + wxS("?"), wxS("Version Info"),
                                          wxYES_NO | wxICON_INFORMATION | wxSTAY_ON_TOP, window);
@@ -29,6 +58,7 @@ void OfferNewer(wxWindow* window, const UpdateCheckHost& host, const wxString& v
   if (answer != wxYES || Stopped(host)) return;
   ClUpdater updater(window);
   updater.SetWaits(host.SetupStop, host.SetupWaiting);
+  updater.SetLog(host.Log);
   // The window goes through its close, which waits until no step and no modal loop runs any
   // more, while the setup program runs.
   if (updater.Run()) window->Close(true);
@@ -44,8 +74,11 @@ void RunUpdateCheck(wxWindow* window, const UpdateCheckHost& host, bool startup)
   bool downloaded = false;
   {
     // The busy text stands above every window: it goes before a box could stand under it.
+    const std::size_t windowsBefore = wxTopLevelWindows.GetCount();
     wxBusyInfo busy(wxS("Checking for updates...Please wait..."), window);
-    downloaded = host.Download(VersionCheckUrl(), &answer, kLongestVersionAnswerBytes) == 0;
+    const BusyTextClose closeEndsTheWait(host, windowsBefore);
+    downloaded =
+        host.Download(VersionCheckUrl(), &answer, kLongestVersionAnswerBytes, kVersionCheckDeadline) == 0;
   }
   // A window that is closing offers nothing, and a stopped download is no failed check.
   if (Stopped(host)) {

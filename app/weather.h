@@ -17,6 +17,7 @@
 #include "reports/synop_record.h"
 #include "reports/upperair_records.h"
 #include "simlink/writer_progress.h"
+#include "support/download.h"
 #include "support/gui/gui_support_ui.h"
 
 class ClLog;
@@ -59,8 +60,8 @@ class Weather : public NubivaneFrame {
   // One URL whole, appended to text, its progress on the label and the gauge: 0 when the resource
   // arrived whole, 2 for a scheme no protocol serves, 1 for every other failure.
   int Download(const wxString& url, wxString* text, const wxString& caption);
-  // The same, refused beyond maxBytes instead of the feeds' cap.
-  int Download(const wxString& url, wxString* text, const wxString& caption, std::uint64_t maxBytes);
+  // The same, within these limits instead of the feeds'.
+  int Download(const wxString& url, wxString* text, const wxString& caption, const DownloadLimits& limits);
   // The chosen stations into records for the writer; false when none were chosen.
   bool ConvertWXToNewWeather();
   bool IsClosing() const { return Closing; }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/download_stop.h"
@@ -114,7 +115,10 @@ WindowDownloadStep::~WindowDownloadStep() { --stepsRunning; }
 const DownloadStop* WindowDownloadStep::Stop() const { return &WindowStop(); }
 
 std::function<void()> KeepWindowsDrawn() {
-  return [lastPaint = std::chrono::steady_clock::now()]() mutable {
+  // A close that comes while the hook is not running (in a progress dialog's own update) is heard
+  // all the same for as long as the hook lives.
+  return [lastPaint = std::chrono::steady_clock::now(),
+          watch = std::make_shared<CloseRequestWatch>()]() mutable {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPaint >= kProgressPaintInterval) {
       ShowProgressNow();
@@ -133,18 +137,18 @@ void Weather::OnTimer(wxTimerEvent&) {
 }
 
 int Weather::Download(const wxString& url, wxString* text, const wxString& caption) {
-  return Download(url, text, caption, kFeedDownloadLimits.maxBytes);
+  return Download(url, text, caption, kFeedDownloadLimits);
 }
 
-int Weather::Download(const wxString& url, wxString* text, const wxString& caption, std::uint64_t maxBytes) {
+int Weather::Download(const wxString& url, wxString* text, const wxString& caption,
+                      const DownloadLimits& limits) {
   if (Closing) return 1;  // a window that is going starts no download
   const WindowDownloadStep step;
   ProgressLabel->SetLabel(kConnectingLabel);
   ShowGauge(true);
   ShowProgressNow();
   DownloadOptions options;
-  options.limits = kFeedDownloadLimits;
-  options.limits.maxBytes = maxBytes;
+  options.limits = limits;
   const std::function<void()> paintNow = KeepWindowsDrawn();
   options.progress = [this, &caption, &paintNow](const DownloadProgress& progress) {
     ApplyDownloadProgress(caption, progress.receivedBytes, progress.sizeBytes, progress.sizeKnown);

@@ -5,12 +5,14 @@
 #include <wx/wupdlock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "app/download_stop.h"
 #include "app/option_dialog.h"
 #include "app/update_check.h"
 #include "app/weather.h"
+#include "cycle/feed_download.h"
 #include "support/download.h"
 #include "support/gui/modal_runs.h"
 #include "support/log_file.h"
@@ -33,13 +35,19 @@ void Weather::OnCheckUpdates(wxCommandEvent& event) {
   // From the version text to the setup program one step: a close anywhere in it stops the rest.
   const WindowDownloadStep step;
   UpdateCheckHost host;
-  host.Download = [this](const wxString& url, wxString* text, std::uint64_t maxBytes) {
-    return Download(url, text, wxS("Check Updates"), maxBytes);
+  host.Download = [this](const wxString& url, wxString* text, std::uint64_t maxBytes,
+                         std::chrono::seconds deadline) {
+    DownloadLimits limits = kFeedDownloadLimits;
+    limits.maxBytes = maxBytes;
+    limits.deadline = deadline;
+    return Download(url, text, wxS("Check Updates"), limits);
   };
   host.ClearProgress = [this] { GiveBackProgress(); };
   host.Stopped = [this, &step] { return Closing || step.Stop()->Raised(); };
   host.SetupStop = step.Stop();
   host.SetupWaiting = KeepWindowsDrawn();
+  host.StopDownloads = StopWindowDownloads;
+  host.Log = [this](const wxString& line) { Log->WriteToFile(line); };
   RunUpdateCheck(this, host, event.GetString() == wxS("startup"));
 }
 

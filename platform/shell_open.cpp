@@ -7,8 +7,8 @@
 namespace platform {
 namespace {
 
-ShellOpenHandler& CurrentHandler() {
-  static ShellOpenHandler handler;
+FileOpenHandler& CurrentHandler() {
+  static FileOpenHandler handler;
   return handler;
 }
 
@@ -19,17 +19,13 @@ ShellOpenHandler& CurrentUrlHandler() {
 
 }  // namespace
 
-void ShellOpenFile(const wxString& file) {
-  const ShellOpenHandler& handler = CurrentHandler();
-  if (handler) {
-    handler(file);
-  } else {
-    OpenWithDefaultHandler(file);
-  }
+bool ShellOpenFile(const wxString& file, const std::function<void()>& waiting) {
+  const FileOpenHandler& handler = CurrentHandler();
+  return handler ? handler(file) : OpenWithDefaultHandler(file, waiting);
 }
 
-ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler) {
-  ShellOpenHandler previous = std::move(CurrentHandler());
+FileOpenHandler SetShellOpenHandler(FileOpenHandler handler) {
+  FileOpenHandler previous = std::move(CurrentHandler());
   CurrentHandler() = std::move(handler);
   return previous;
 }

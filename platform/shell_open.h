@@ -10,13 +10,16 @@
 namespace platform {
 
 using ShellOpenHandler = std::function<void(const wxString& file)>;
+// True when the file was started.
+using FileOpenHandler = std::function<bool(const wxString& file)>;
 
 // Hands the file (relative names are taken from the working directory) to the handler in place.
-// Whether the file could be opened is not reported.
-void ShellOpenFile(const wxString& file);
+// False when it could not be started. waiting runs again and again while the desktop's opener is
+// waited for (a few seconds at most); it may be empty.
+bool ShellOpenFile(const wxString& file, const std::function<void()>& waiting = {});
 
 // Replaces the handler; an empty handler restores the desktop's default. Returns the previous one.
-ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);
+FileOpenHandler SetShellOpenHandler(FileOpenHandler handler);
 
 // Hands a web address to the desktop's browser, without waiting for the browser or for the
 // desktop's services that start it: no window waits on them. Whether it opened is not reported.

@@ -13,6 +13,7 @@ class wxWindow;
 // The GUI library's progress dialog flags, so that callers need no GUI header (the window
 // implementation checks that they match).
 namespace progress_style {
+constexpr int kCanAbort = 0x0001;       // wxPD_CAN_ABORT
 constexpr int kAppModal = 0x0002;       // wxPD_APP_MODAL
 constexpr int kAutoHide = 0x0004;       // wxPD_AUTO_HIDE
 constexpr int kElapsedTime = 0x0008;    // wxPD_ELAPSED_TIME
@@ -28,6 +29,9 @@ class ProgressView {
   virtual void Update(int value, const wxString& message) = 0;
   // For a download of unknown length: shows activity without a position.
   virtual void Pulse(const wxString& message) = 0;
+  // True once the person has cancelled or closed the view (a view with kCanAbort); it says so
+  // from the next Update or Pulse on.
+  virtual bool Cancelled() const { return false; }
 };
 
 class SupportUi {

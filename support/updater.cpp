@@ -15,12 +15,14 @@ namespace {
 constexpr DownloadLimits kSetupLimits{std::chrono::seconds(5), std::chrono::minutes(30), 256U << 20};
 constexpr unsigned kBytesPerKbShift = 10;
 constexpr int kUnknownLengthRange = 100;
-// While the server sends nothing, the dialog's times are brought up to date this often.
-constexpr std::chrono::seconds kProgressRefresh(1);
+// While the server sends nothing, the dialog's times are brought up to date this often; its
+// Cancel button is heard then too.
+constexpr std::chrono::milliseconds kProgressRefresh(500);
 
-constexpr int kProgressStyle = progress_style::kAppModal | progress_style::kAutoHide |
-                               progress_style::kElapsedTime | progress_style::kEstimatedTime |
-                               progress_style::kSmooth | progress_style::kRemainingTime;
+constexpr int kProgressStyle = progress_style::kCanAbort | progress_style::kAppModal |
+                               progress_style::kAutoHide | progress_style::kElapsedTime |
+                               progress_style::kEstimatedTime | progress_style::kSmooth |
+                               progress_style::kRemainingTime;
 
 int KbOf(std::uint64_t bytes) {
   return static_cast<int>(static_cast<std::uint32_t>(bytes >> kBytesPerKbShift));
@@ -39,20 +41,36 @@ int ProgressRange(const DownloadProgress& progress) {
   return progress.sizeKnown ? ClampToInt(progress.sizeBytes) : kUnknownLengthRange;
 }
 
+// Until the first piece the dialog's times stand still on a value of 0: it shows activity then.
 void ShowProgress(ProgressView& view, const wxString& fileName, const DownloadProgress& progress) {
-  if (progress.sizeKnown) {
+  if (progress.sizeKnown && progress.receivedBytes > 0) {
     view.Update(ClampToInt(progress.receivedBytes), ProgressText(fileName, progress));
   } else {
     view.Pulse(ProgressText(fileName, progress));
   }
 }
 
-// A file that could not be had at all, or not be written or put in place, is worth a word; a
-// transfer that broke off or was stopped says nothing, and an address that is no URL touches
-// nothing.
-bool IsWorthABox(DownloadResult result) {
-  return result == DownloadResult::kNoAnswer || result == DownloadResult::kTooLarge ||
-         result == DownloadResult::kWriteFailed;
+// Why a download failed, for the log; empty for an end that is no failure (complete, stopped)
+// and for an address that is no URL, which touches nothing and says nothing.
+wxString FailureOf(DownloadResult result) {
+  switch (result) {
+    case DownloadResult::kNoAnswer:
+      return wxS("no answer");
+    case DownloadResult::kBroken:
+      return wxS("the transfer broke off");
+    case DownloadResult::kTooLarge:
+      return wxS("too large");
+    case DownloadResult::kTimedOut:
+      return wxS("timed out");
+    case DownloadResult::kWriteFailed:
+      return wxS("the file could not be written");
+    case DownloadResult::kComplete:
+    case DownloadResult::kBadUrl:
+    case DownloadResult::kNoProtocol:
+    case DownloadResult::kStopped:
+      break;
+  }
+  return wxString();
 }
 
 }  // namespace
@@ -81,15 +99,29 @@ void ClUpdater::SetWaits(const DownloadStop* stop, std::function<void()> waiting
   Waiting = std::move(waiting);
 }
 
+void ClUpdater::SetLog(std::function<void(const wxString&)> log) { Log = std::move(log); }
+
+// The caller's stop and the person's cancel end the download alike.
+bool ClUpdater::Stopped() {
+  if ((Stop != nullptr && Stop->Raised()) || (Progress && Progress->Cancelled())) Cancel.Raise();
+  return Cancel.Raised();
+}
+
+void ClUpdater::Report(const wxString& text, const wxString& why) {
+  if (Log) Log(why.empty() ? text : text + wxS(" (") + why + wxS(")"));
+  CurrentSupportUi().ShowMessage(text, wxS("Upload Error"), wxOK | wxICON_ERROR, Parent);
+}
+
 bool ClUpdater::Download() {
+  Cancel.Lower();
   // A stop before the start: not even the partial file is made.
-  if (Stop != nullptr && Stop->Raised()) {
+  if (Stopped()) {
     return false;
   }
   SupportUi& ui = CurrentSupportUi();
   DownloadOptions options;
   options.limits = kSetupLimits;
-  options.stop = Stop;
+  options.stop = &Cancel;
   options.progress = [this, &ui](const DownloadProgress& progress) {
     if (!Progress) {
       Progress = ui.ShowProgress(wxS("Updater"), ProgressText(FileName, progress), ProgressRange(progress),
@@ -99,25 +131,28 @@ bool ClUpdater::Download() {
     }
     Shown = progress;
     ShownAt = std::chrono::steady_clock::now();
+    Stopped();
   };
-  if (Waiting) {
-    options.waiting = [this] {
-      Waiting();
-      const auto now = std::chrono::steady_clock::now();
-      if (Progress && now - ShownAt >= kProgressRefresh) {
-        ShowProgress(*Progress, FileName, Shown);
-        ShownAt = now;
-      }
-    };
-  }
+  options.waiting = [this] {
+    // A caller without a hook keeps no windows alive: the dialog is left as its pieces leave it.
+    if (Waiting) Waiting();
+    const auto now = std::chrono::steady_clock::now();
+    if (Waiting && Progress && now - ShownAt >= kProgressRefresh) {
+      ShowProgress(*Progress, FileName, Shown);
+      ShownAt = now;
+    }
+    Stopped();
+  };
   const DownloadResult result = DownloadFile(UrlBase + EncodeUrlPathBlanks(FileName), FileName, options);
+  // A cancel in the last update still counts.
+  const bool stopped = Stopped();
   Progress.reset();
   if (result == DownloadResult::kComplete) {
     return true;
   }
-  if (IsWorthABox(result)) {
-    ui.ShowMessage(wxS("Error: File ") + FileName + wxS(" cannot be downloaded!"), wxS("Upload Error"),
-                   wxOK | wxICON_ERROR, Parent);
+  const wxString failure = FailureOf(result);
+  if (!stopped && !failure.empty()) {
+    Report(wxS("Error: File ") + FileName + wxS(" cannot be downloaded!"), failure);
   }
   return false;
 }
@@ -126,11 +161,14 @@ bool ClUpdater::Run() {
   if (!Download()) {
     return false;
   }
-  // A stop that came with the last piece: the whole file stays, but a program that is closing
-  // starts nothing.
-  if (Stop != nullptr && Stop->Raised()) {
+  // A stop or a cancel that came with the last piece: the whole file stays, but nothing is
+  // started.
+  if (Stopped()) {
     return false;
   }
-  platform::ShellOpenFile(FileName);
+  if (!platform::ShellOpenFile(FileName, Waiting)) {
+    Report(wxS("Error: File ") + FileName + wxS(" cannot be started!"), wxString());
+    return false;
+  }
   return true;
 }

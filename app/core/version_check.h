@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstdint>
 
 // The longest answer of the update host that can still be a version. The longest the program
@@ -9,6 +10,10 @@
 // form); the rest leaves room for the blanks and line ends around it. A longer answer is no
 // version and is not read beyond this size.
 constexpr std::uint64_t kLongestVersionAnswerBytes = 64;
+
+// The whole exchange for the version: such a short answer that takes longer comes from a host
+// that is of no use now, however it drips.
+constexpr std::chrono::seconds kVersionCheckDeadline(15);
 
 // The update check's verdict on the version text the update host sent.
 enum class VersionVerdict {

@@ -7,11 +7,14 @@
 
 namespace platform {
 
-void OpenWithDefaultHandler(const wxString& file) {
+bool OpenWithDefaultHandler(const wxString& file, const std::function<void()>&) {
   wxFileName name(file);
   name.MakeAbsolute();
-  // The file's default verb: for a setup program, running it.
-  ::ShellExecuteW(nullptr, nullptr, name.GetFullPath().wc_str(), nullptr, nullptr, SW_SHOW);
+  // The file's default verb: for a setup program, running it. The shell answers at once; a value
+  // above 32 means started.
+  const HINSTANCE started =
+      ::ShellExecuteW(nullptr, nullptr, name.GetFullPath().wc_str(), nullptr, nullptr, SW_SHOW);
+  return reinterpret_cast<INT_PTR>(started) > 32;
 }
 
 void OpenUrlWithDefaultHandler(const wxString& url) {

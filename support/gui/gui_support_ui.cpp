@@ -11,7 +11,8 @@
 
 #include "support/gui/modal_runs.h"
 
-static_assert(progress_style::kAppModal == wxPD_APP_MODAL && progress_style::kAutoHide == wxPD_AUTO_HIDE &&
+static_assert(progress_style::kCanAbort == wxPD_CAN_ABORT && progress_style::kAppModal == wxPD_APP_MODAL &&
+                  progress_style::kAutoHide == wxPD_AUTO_HIDE &&
                   progress_style::kElapsedTime == wxPD_ELAPSED_TIME &&
                   progress_style::kEstimatedTime == wxPD_ESTIMATED_TIME &&
                   progress_style::kSmooth == wxPD_SMOOTH &&
@@ -34,6 +35,8 @@ class DialogProgress : public ProgressView {
     dialog_->Update(std::clamp(value, 0, maximum_), message);
   }
   void Pulse(const wxString& message) override { dialog_->Pulse(message); }
+  // Its Cancel button, Escape, and a close by the window manager or Alt+F4.
+  bool Cancelled() const override { return dialog_->WasCancelled(); }
 
  private:
   int maximum_;

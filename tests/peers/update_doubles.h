@@ -22,11 +22,15 @@ class ScopedUpdateHost {
 class ShellRecorder {
  public:
   ShellRecorder() {
-    previous_ = platform::SetShellOpenHandler([this](const wxString& file) { opened.push_back(file); });
+    previous_ = platform::SetShellOpenHandler([this](const wxString& file) {
+      opened.push_back(file);
+      return starts;
+    });
   }
   ~ShellRecorder() { platform::SetShellOpenHandler(previous_); }
   std::vector<wxString> opened;
+  bool starts = true;  // what the shell answers
 
  private:
-  platform::ShellOpenHandler previous_;
+  platform::FileOpenHandler previous_;
 };

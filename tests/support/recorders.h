@@ -36,10 +36,12 @@ class RecordingUi : public SupportUi {
     progressTitle = title;
     progressStyle = style;
     events.push_back({"show", maximum, message});
-    return std::make_unique<View>(events);
+    return std::make_unique<View>(events, cancelled);
   }
 
   std::vector<ShownMessage> messages;
+  // What the view answers when asked whether the person cancelled it.
+  bool cancelled = false;
   std::vector<ProgressEvent> events;
   wxString progressTitle;
   int progressStyle = 0;
@@ -47,15 +49,18 @@ class RecordingUi : public SupportUi {
  private:
   class View : public ProgressView {
    public:
-    explicit View(std::vector<ProgressEvent>& events) : events_(events) {}
+    View(std::vector<ProgressEvent>& events, const bool& cancelled)
+        : events_(events), cancelled_(cancelled) {}
     ~View() override { events_.push_back({"close", 0, {}}); }
     void Update(int value, const wxString& message) override {
       events_.push_back({"update", value, message});
     }
     void Pulse(const wxString& message) override { events_.push_back({"pulse", 0, message}); }
+    bool Cancelled() const override { return cancelled_; }
 
    private:
     std::vector<ProgressEvent>& events_;
+    const bool& cancelled_;
   };
 
   SupportUi* previous_;

@@ -94,8 +94,8 @@ TEST_F(UpdaterTest, CompleteDownloadsReplaceTheFile) {
 }
 
 // A download that does not arrive whole is never kept: the file that stood there stays as it
-// was, nothing of the attempt is left, and the transfer's breaking off shows no box.
-TEST_F(UpdaterTest, BrokenDownloadsLeaveTheOldFile) {
+// was, nothing of the attempt is left, and the failure is said in the box and in the log.
+TEST_F(UpdaterTest, BrokenDownloadsLeaveTheOldFileAndSaySo) {
   const struct {
     const char* name;
     HttpRoute route;
@@ -104,6 +104,7 @@ TEST_F(UpdaterTest, BrokenDownloadsLeaveTheOldFile) {
       {"closed after a full piece of a longer file", {kSetupPath, 200, Bytes(4096), true, 10000}},
       {"reset after a full piece", {kSetupPath, 200, Bytes(4096), true, 10000, true}},
       {"closed after a short piece", {kSetupPath, 200, Bytes(5000), true, 9000}},
+      {"closed at half of a million", {kSetupPath, 200, Bytes(500000), true, 1000000}},
       {"reset without a length", {kSetupPath, 200, Bytes(4096), false, SIZE_MAX, true}},
   };
   for (const auto& c : cases) {
@@ -114,12 +115,20 @@ TEST_F(UpdaterTest, BrokenDownloadsLeaveTheOldFile) {
     HttpPeer peer({c.route});
     ScopedUpdateHost host(peer.BaseUrl());
     ClUpdater updater(nullptr);
-    EXPECT_FALSE(updater.Download());
+    std::vector<wxString> logged;
+    updater.SetLog([&logged](const wxString& line) { logged.push_back(line); });
+    EXPECT_FALSE(updater.Run());
     EXPECT_TRUE(ReadBytes(kSetup) == kGoodOldSetup);
     EXPECT_FALSE(wxFileExists(wxString(kSetup) + ".part"));
-    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kCannotDownload);
+    EXPECT_EQ(ui.messages[0].caption, "Upload Error");
+    EXPECT_EQ(ui.messages[0].style, wxOK | wxICON_ERROR);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(logged[0].StartsWith(kCannotDownload)) << logged[0];
     ASSERT_FALSE(ui.events.empty());
     EXPECT_EQ(ui.events.back().kind, "close");
+    EXPECT_TRUE(shell_.opened.empty());
   }
 }
 
@@ -140,7 +149,8 @@ TEST_P(StalledTransferTest, IsGivenUp) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_TRUE(ReadBytes(kSetup) == kGoodOldSetup);
   EXPECT_FALSE(wxFileExists(wxString(kSetup) + ".part"));
-  EXPECT_TRUE(ui_.messages.empty());
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, kCannotDownload);
   EXPECT_TRUE(shell_.opened.empty());
 }
 
@@ -149,12 +159,17 @@ INSTANTIATE_TEST_SUITE_P(Updater, StalledTransferTest, ::testing::Values(true, f
                            return info.param ? "LengthAnnounced" : "NoLength";
                          });
 
-// The caller's stop ends a download that drips (a byte every 100 ms of a million announced) at
-// once; its waiting hook runs all along and the dialog's times go on. Nothing of the download
-// stays, no box is shown and nothing is started; a stop raised before asks the server nothing.
+// The caller's stop, and the person's cancel or close of the dialog, end a download that drips (a
+// byte every 100 ms of a million announced) at once; its waiting hook runs all along and the
+// dialog's times go on. Nothing of the download stays, no box is shown, nothing is logged and
+// nothing is started; a stop raised before asks the server nothing.
 TEST_F(UpdaterTest, TheCallersStopEndsTheDownloadAndNothingIsKeptOrStarted) {
-  for (const bool stopFirst : {false, true}) {
-    SCOPED_TRACE(stopFirst ? "stop raised before" : "stop raised while it waits");
+  enum class Stop { kWhileItWaits, kBefore, kByThePerson };
+  for (const Stop how : {Stop::kWhileItWaits, Stop::kBefore, Stop::kByThePerson}) {
+    const bool stopFirst = how == Stop::kBefore;
+    SCOPED_TRACE(how == Stop::kBefore        ? "stop raised before"
+                 : how == Stop::kByThePerson ? "cancelled in the dialog"
+                                             : "stop raised while it waits");
     RecordingUi ui;
     ShellRecorder shell;
     HttpPeer peer({{kSetupPath, 200, "M", true, 1000000, false, 0, true, 100, 300}});
@@ -168,16 +183,25 @@ TEST_F(UpdaterTest, TheCallersStopEndsTheDownloadAndNothingIsKeptOrStarted) {
     updater.SetWaits(&stop, [&] {
       ++hookCalls;
       const auto now = std::chrono::steady_clock::now();
-      if (!stop.Raised() && now - start >= std::chrono::milliseconds(2500)) {
+      // A cancel nobody hears must not hold the test for the download's half hour.
+      if (now - start >= std::chrono::seconds(30)) stop.Raise();
+      if (!stop.Raised() && !ui.cancelled && now - start >= std::chrono::milliseconds(2500)) {
         raisedAt = now;
-        stop.Raise();
+        if (how == Stop::kByThePerson) {
+          ui.cancelled = true;
+        } else {
+          stop.Raise();
+        }
       }
     });
+    std::vector<wxString> logged;
+    updater.SetLog([&logged](const wxString& line) { logged.push_back(line); });
     EXPECT_FALSE(updater.Run());
     const auto end = std::chrono::steady_clock::now();
     EXPECT_TRUE(ReadBytes(kSetup) == kGoodOldSetup);
     EXPECT_FALSE(wxFileExists(wxString(kSetup) + ".part"));
     EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(logged.empty());
     EXPECT_TRUE(shell.opened.empty());
     if (stopFirst) {
       EXPECT_TRUE(peer.RequestLines().empty());
@@ -186,13 +210,14 @@ TEST_F(UpdaterTest, TheCallersStopEndsTheDownloadAndNothingIsKeptOrStarted) {
     }
     EXPECT_LT(end - raisedAt, std::chrono::milliseconds(500));
     EXPECT_GT(hookCalls, 20);
-    // Shown, brought up to date (its times) while no piece was whole yet, closed. The stop
-    // itself shows the bytes of the piece it cut short.
+    // Shown, brought up to date (its times, which stand still on a value of 0: so it pulses)
+    // while no piece was whole yet, closed. The dialog can be cancelled.
     ASSERT_GE(ui.events.size(), 3u);
     EXPECT_EQ(ui.events.front().kind, "show");
-    EXPECT_EQ(ui.events[1].kind, "update");
-    EXPECT_EQ(ui.events[1].value, 0);
+    EXPECT_EQ(ui.events[1].kind, "pulse");
+    EXPECT_EQ(ui.events[1].text, DownloadProgressText(kSetup, 0, 1000000));
     EXPECT_EQ(ui.events.back().kind, "close");
+    EXPECT_NE(ui.progressStyle & progress_style::kCanAbort, 0);
   }
 }
 
@@ -301,6 +326,24 @@ TEST_F(UpdaterTest, RunHandsTheCompleteFileToTheShell) {
   ClUpdater updater(nullptr);
   EXPECT_TRUE(updater.Run());
   EXPECT_EQ(shell_.opened, std::vector<wxString>{kSetup});
+  EXPECT_TRUE(ReadBytes(kSetup) == Bytes(8192));
+}
+
+// A setup program the shell cannot start is said in a box and in the log, and Run says so: the
+// window that would close for it stays. The file that came whole stays for the person.
+TEST_F(UpdaterTest, ASetupTheShellCannotStartIsSaidAndRunFails) {
+  HttpPeer peer({{kSetupPath, 200, Bytes(8192)}});
+  ScopedUpdateHost host(peer.BaseUrl());
+  shell_.starts = false;
+  ClUpdater updater(nullptr);
+  std::vector<wxString> logged;
+  updater.SetLog([&logged](const wxString& line) { logged.push_back(line); });
+  EXPECT_FALSE(updater.Run());
+  EXPECT_EQ(shell_.opened, std::vector<wxString>{kSetup});
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "Error: File Nubivane Lite Setup.exe cannot be started!");
+  EXPECT_EQ(ui_.messages[0].style, wxOK | wxICON_ERROR);
+  EXPECT_EQ(logged, std::vector<wxString>{"Error: File Nubivane Lite Setup.exe cannot be started!"});
   EXPECT_TRUE(ReadBytes(kSetup) == Bytes(8192));
 }
 

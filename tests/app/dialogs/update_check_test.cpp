@@ -33,11 +33,12 @@ class UpdateCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     frame = dialogtest::ShowMainWindowStandIn();
-    host.Download = [this](const wxString& url, wxString* text, std::uint64_t maxBytes) {
+    host.Download = [this](const wxString& url, wxString* text, std::uint64_t maxBytes,
+                           std::chrono::seconds deadline) {
       requested.push_back(url);
       askedMaxBytes.push_back(maxBytes);
-      DownloadOptions options{
-          {std::chrono::seconds(5), std::chrono::seconds(20), maxBytes}, nullptr, nullptr, nullptr};
+      askedDeadlines.push_back(deadline);
+      DownloadOptions options{{std::chrono::seconds(5), deadline, maxBytes}, nullptr, nullptr, nullptr};
       return DownloadText(url, *text, options) == DownloadResult::kComplete ? 0 : 1;
     };
     host.ClearProgress = [this] { ++cleared; };
@@ -62,6 +63,7 @@ class UpdateCheckTest : public ::testing::Test {
   UpdateCheckHost host;
   std::vector<wxString> requested;
   std::vector<std::uint64_t> askedMaxBytes;
+  std::vector<std::chrono::seconds> askedDeadlines;
   int cleared = 0;
   std::unique_ptr<HttpPeer> peer;
   std::unique_ptr<ScopedUpdateHost> updateHost;
@@ -115,6 +117,8 @@ TEST_F(UpdateCheckTest, WhatTheHostSendsDecidesTheBox) {
   }
   EXPECT_EQ(cleared, static_cast<int>(std::size(cases)));
   EXPECT_EQ(askedMaxBytes, std::vector<std::uint64_t>(std::size(cases), 64u));
+  // However the host drips, the whole exchange for the version is given up after 15 s.
+  EXPECT_EQ(askedDeadlines, std::vector<std::chrono::seconds>(std::size(cases), std::chrono::seconds(15)));
   ASSERT_FALSE(requested.empty());
   EXPECT_EQ(requested.back(), wxString(peer->BaseUrl() + kVersionPath));
 }
@@ -170,8 +174,9 @@ TEST_F(UpdateCheckTest, AClosingWindowIsOfferedNothingAndDownloadsNothing) {
     Serve(200, "0.90.2\r\n");
     bool closing = false;
     UpdateCheckHost closingHost = host;
-    closingHost.Download = [&](const wxString& url, wxString* text, std::uint64_t maxBytes) {
-      const int result = host.Download(url, text, maxBytes);
+    closingHost.Download = [&](const wxString& url, wxString* text, std::uint64_t maxBytes,
+                               std::chrono::seconds deadline) {
+      const int result = host.Download(url, text, maxBytes, deadline);
       closing = when == When::kAfterTheVersion;
       return result;
     };
