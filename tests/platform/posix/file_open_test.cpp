@@ -73,10 +73,12 @@ TEST(FileOpen, TheOpenersAnswerSaysWhetherTheFileStarted) {
     const auto start = Clock::now();
     EXPECT_EQ(platform::OpenWithDefaultHandler("Nubivane Lite Setup.exe", [&waits] { ++waits; }), c.started);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
-    if (*c.body != '\0')
+    if (*c.body != '\0') {
       EXPECT_EQ(opener.File(), (std::filesystem::current_path() / "Nubivane Lite Setup.exe").string());
-    if (std::string(c.body).rfind("exec", 0) == 0)
+    }
+    if (std::string(c.body).rfind("exec", 0) == 0) {
       EXPECT_GT(waits, 0) << "the caller's windows were not kept alive while the opener was waited for";
+    }
   }
 }
 
