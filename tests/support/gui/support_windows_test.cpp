@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -17,6 +16,10 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
 
 #include "common/test_paths.h"
 #include "gui_common/dialog_recorder.h"
@@ -289,6 +292,7 @@ TEST(SupportWindows, UpdaterDialogTimesMoveAndACancelOrCloseEndsTheDownload) {
   }
 }
 
+#ifdef __WXGTK__
 // What GDK makes of a window manager's close (WM_DELETE_WINDOW) of the window, queued as it comes.
 // The calls are looked up in the process, which has them with the library.
 bool QueueWindowManagersClose(wxWindow* window) {
@@ -373,6 +377,7 @@ TEST(SupportWindows, RedrawYieldClosesAWindowTheStepDisabledButNoneUnderAModalDi
     SettleWindows();
   }
 }
+#endif  // __WXGTK__
 
 TEST(SupportWindows, UnreachableUpdateHostShowsTheUploadErrorBox) {
   ScopedWorkDir dir;
