@@ -83,7 +83,8 @@ ConnectData ConnectFunction() {
 }
 
 Disconnect DisconnectFunction() {
-  static const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+  static const auto disconnect =
+      reinterpret_cast<Disconnect>(::dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
   return disconnect;
 }
 
@@ -156,8 +157,8 @@ void FrameGeometryKeeper::Watch(wxTopLevelWindow* frame, const wxRect& placed) {
 #ifdef __WXGTK__
   if (ConnectFunction() != nullptr && frame->GetHandle() != nullptr) {
     hooked_ = true;
-    beforeHandler_ = ConnectFunction()(frame->GetHandle(), "event", reinterpret_cast<Callback>(&BeforeWindowEvent),
-                                       this, nullptr, 0);
+    beforeHandler_ = ConnectFunction()(frame->GetHandle(), "event",
+                                       reinterpret_cast<Callback>(&BeforeWindowEvent), this, nullptr, 0);
     afterHandler_ = ConnectFunction()(frame->GetHandle(), "configure-event",
                                       reinterpret_cast<Callback>(&AfterConfigure), this, nullptr, 0);
   }

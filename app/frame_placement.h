@@ -23,14 +23,16 @@ std::vector<wxRect> DisplayWorkAreas();
 // A maximized or minimized frame keeps the place and size it had before: that is the frame the
 // user gets back, and what the next start shows.
 //
-// Under X the place is the one the window manager confirmed last, or the one the program set
-// after that. GTK also reports places it works out itself while the window manager frames and
-// moves the window, and under load such a place can be off by the frame's border and caption.
+// Under X the place is the one the window manager confirmed last (or told with a resize), or the
+// one the program set after that. GTK also reports places it works out itself while the window
+// manager frames and moves the window, and under load such a place can be off by the frame's
+// border and caption.
 //
 // The size stored is the outer one, the window manager's frame included. GTK learns that frame's
-// size only after the window is shown and then adds it around the same client area: the keeper
-// sets the outer size back, so that a stored size does not grow by the frame on every run, and
-// reports the size the frame was shown at until then.
+// size only after the window is shown and then adds it around the same client area, and a window
+// manager may move or shrink the grown window to fit it on the screen: the keeper puts the frame
+// back where it stood, so that a run without a move by the user stores what it read, and reports
+// that frame until then.
 class FrameGeometryKeeper {
  public:
   FrameGeometryKeeper() = default;

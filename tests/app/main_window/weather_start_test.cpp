@@ -370,7 +370,8 @@ TEST_F(WeatherStart, TheFrameStandsWhereTheIniSaysRunAfterRun) {
 // The ini's geometry, as keys in the ini's text.
 std::vector<std::string> GeometryKeys(const wxRect& rect) {
   return {"FramePosX=" + std::to_string(rect.x) + "\n", "FramePosY=" + std::to_string(rect.y) + "\n",
-          "FrameSizeX=" + std::to_string(rect.width) + "\n", "FrameSizeY=" + std::to_string(rect.height) + "\n"};
+          "FrameSizeX=" + std::to_string(rect.width) + "\n",
+          "FrameSizeY=" + std::to_string(rect.height) + "\n"};
 }
 
 std::string Text(const wxRect& rect) {
@@ -473,7 +474,9 @@ TEST_F(WeatherStart, TheStoredPlaceIsTheConfirmedOneOrTheProgramsOwn) {
        [&](Weather* w, wxPoint, wxSize size) { PutConfigure(w, false, wxPoint(0, 0), size); },
        stored.GetPosition()},
       {"the window manager confirms a new place",
-       [&](Weather* w, wxPoint inset, wxSize size) { PutConfigure(w, true, wxPoint(350, 240) + inset, size); },
+       [&](Weather* w, wxPoint inset, wxSize size) {
+         PutConfigure(w, true, wxPoint(350, 240) + inset, size);
+       },
        wxPoint(350, 240)},
       {"a move and resize at once, with the server's report only",
        [&](Weather* w, wxPoint inset, wxSize size) {
@@ -532,7 +535,8 @@ TEST_F(WeatherStart, AMaximizedFrameStoresTheFrameItHadBeforeAndComesBackAsThat)
   EXPECT_TRUE(going->Close());
   ASSERT_TRUE(SettleUntil([&] { return Gone(going); }));
   std::string ini = IniWithoutCarriageReturns();
-  for (const std::string& key : GeometryKeys(stored)) EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
+  for (const std::string& key : GeometryKeys(stored))
+    EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
 
   Open();
   EXPECT_TRUE(StandsAt(window, stored)) << "the next start";
@@ -551,9 +555,9 @@ TEST_F(WeatherStart, AFrameAsLargeAsTheScreenStaysAsItIsRunAfterRun) {
   PutCatalogues();
   const wxRect screen = wxDisplay(0u).GetClientArea();
   const wxRect stored(screen.x + 10, screen.y, screen.width - 18, screen.height);
-  const std::string ini = "[General]\nFramePosX=" + std::to_string(stored.x) + "\nFramePosY=" +
-                          std::to_string(stored.y) + "\nFrameSizeX=" + std::to_string(stored.width) +
-                          "\nFrameSizeY=" + std::to_string(stored.height) + "\n";
+  const std::string ini =
+      "[General]\nFramePosX=" + std::to_string(stored.x) + "\nFramePosY=" + std::to_string(stored.y) +
+      "\nFrameSizeX=" + std::to_string(stored.width) + "\nFrameSizeY=" + std::to_string(stored.height) + "\n";
   WriteBytes("Nubivane.ini", ini);
   for (int run = 1; run <= 3; ++run) {
     Open();
