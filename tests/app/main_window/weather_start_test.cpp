@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,10 @@
 #include "simlink/fsuipc_worker.h"
 #include "support/gui/modal_runs.h"
 #include "weather_test_env.h"
+
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -359,6 +364,208 @@ TEST_F(WeatherStart, TheFrameStandsWhereTheIniSaysRunAfterRun) {
     for (const char* key : {"FramePosX=300\n", "FramePosY=200\n", "FrameSizeX=900\n", "FrameSizeY=600\n"}) {
       EXPECT_NE(ini.find(key), std::string::npos) << run.why << ": " << key << " in\n" << ini;
     }
+  }
+}
+
+// The ini's geometry, as keys in the ini's text.
+std::vector<std::string> GeometryKeys(const wxRect& rect) {
+  return {"FramePosX=" + std::to_string(rect.x) + "\n", "FramePosY=" + std::to_string(rect.y) + "\n",
+          "FrameSizeX=" + std::to_string(rect.width) + "\n",
+          "FrameSizeY=" + std::to_string(rect.height) + "\n"};
+}
+
+std::string Text(const wxRect& rect) {
+  return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+         std::to_string(rect.height);
+}
+
+// The window is deleted: the ini is written then, not when the deletion is asked for.
+bool Gone(wxWindow* window) {
+  return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), window) == wxTopLevelWindows.end();
+}
+
+// Waits until the window manager has the frame at rect; says where it stood otherwise.
+::testing::AssertionResult StandsAt(wxTopLevelWindow* frame, const wxRect& rect) {
+  const bool there = SettleUntil(
+      [&] {
+        wxTheApp->Yield(true);
+        return guitest::WindowManagerFrame(frame) == rect;
+      },
+      std::chrono::seconds(30));
+  if (there) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "waited 30 s for the frame at " << Text(rect) << "; it stood at "
+                                       << Text(guitest::WindowManagerFrame(frame));
+}
+
+// GDK's own, looked up in the running process: the suites are built without GTK's headers.
+struct GdkConfigure {  // GDK 3's configure event
+  int type;
+  void* window;
+  signed char sendEvent;
+  int x, y;
+  int width, height;
+};
+
+// The client window's place on the screen, as the X server has it.
+wxPoint ClientOrigin(wxTopLevelWindow* frame) {
+  using GetWindow = void* (*)(void* widget);
+  using GetOrigin = int (*)(void* gdkWindow, int* x, int* y);
+  static const auto getWindow = reinterpret_cast<GetWindow>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto getOrigin = reinterpret_cast<GetOrigin>(::dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+  wxPoint origin;
+  getOrigin(getWindow(frame->GetHandle()), &origin.x, &origin.y);
+  return origin;
+}
+
+// The size of the frame's own window, without the window manager's frame.
+wxSize ClientWindowSize(wxTopLevelWindow* frame) {
+  using GetWindow = void* (*)(void* widget);
+  using GetLength = int (*)(void* gdkWindow);
+  static const auto getWindow = reinterpret_cast<GetWindow>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto getWidth = reinterpret_cast<GetLength>(::dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
+  static const auto getHeight = reinterpret_cast<GetLength>(::dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
+  void* window = getWindow(frame->GetHandle());
+  return wxSize(getWidth(window), getHeight(window));
+}
+
+// A configure event of the frame's window into GDK's queue, as the X server's (sentByTheWindowManager
+// false: GDK works the place out from the server) or as a window manager's own: the client window
+// at client, size as it is.
+void PutConfigure(wxTopLevelWindow* frame, bool sentByTheWindowManager, wxPoint client, wxSize size) {
+  using GetWindow = void* (*)(void* widget);
+  using NewEvent = void* (*)(int type);
+  using PutEvent = void (*)(void* event);
+  using FreeEvent = void (*)(void* event);
+  using Ref = void* (*)(void* object);
+  static const auto getWindow = reinterpret_cast<GetWindow>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto newEvent = reinterpret_cast<NewEvent>(::dlsym(RTLD_DEFAULT, "gdk_event_new"));
+  static const auto putEvent = reinterpret_cast<PutEvent>(::dlsym(RTLD_DEFAULT, "gdk_event_put"));
+  static const auto freeEvent = reinterpret_cast<FreeEvent>(::dlsym(RTLD_DEFAULT, "gdk_event_free"));
+  static const auto ref = reinterpret_cast<Ref>(::dlsym(RTLD_DEFAULT, "g_object_ref"));
+  constexpr int kGdkConfigure = 13;
+  auto* event = static_cast<GdkConfigure*>(newEvent(kGdkConfigure));
+  event->window = ref(getWindow(frame->GetHandle()));  // the event's own reference
+  event->sendEvent = sentByTheWindowManager ? 1 : 0;
+  event->x = client.x;
+  event->y = client.y;
+  event->width = size.x;
+  event->height = size.y;
+  putEvent(event);  // a copy
+  freeEvent(event);
+}
+
+// What is stored is the place the frame stands at: the one the window manager confirmed last, or
+// the one the program set after it. Under load GTK reports places the frame never stood at: from
+// the server while the window manager has not framed the window yet (the frame's place taken for
+// the client's: off by the border and caption), or has taken it off again.
+TEST_F(WeatherStart, TheStoredPlaceIsTheConfirmedOneOrTheProgramsOwn) {
+  PutCatalogues();
+  const wxRect stored(300, 200, 900, 600);
+  struct Case {
+    const char* what;
+    std::function<void(Weather*, wxPoint inset, wxSize clientWindow)> act;
+    wxPoint expected;
+  };
+  const Case cases[] = {
+      {"the server's report of the client at the frame's place (not framed yet)",
+       [&](Weather* w, wxPoint, wxSize size) { PutConfigure(w, false, stored.GetPosition(), size); },
+       stored.GetPosition()},
+      {"the server's report of the client at the screen's corner (taken off again)",
+       [&](Weather* w, wxPoint, wxSize size) { PutConfigure(w, false, wxPoint(0, 0), size); },
+       stored.GetPosition()},
+      {"the window manager confirms a new place",
+       [&](Weather* w, wxPoint inset, wxSize size) {
+         PutConfigure(w, true, wxPoint(350, 240) + inset, size);
+       },
+       wxPoint(350, 240)},
+      {"a move and resize at once, with the server's report only",
+       [&](Weather* w, wxPoint inset, wxSize size) {
+         PutConfigure(w, false, wxPoint(320, 230) + inset, size - wxSize(4, 4));
+       },
+       wxPoint(320, 230)},
+      {"the program moves the frame, and it goes before the window manager follows",
+       [&](Weather* w, wxPoint, wxSize) { w->Move(400, 300); }, wxPoint(400, 300)},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("Nubivane.ini", "[General]\nFramePosX=300\nFramePosY=200\nFrameSizeX=900\nFrameSizeY=600\n");
+    Open();
+    ASSERT_TRUE(StandsAt(window, stored)) << c.what;
+    // The window manager has answered everything it was asked.
+    for (int i = 0; i < 20; ++i) {
+      wxTheApp->Yield(true);
+      Settle();
+    }
+    const wxPoint inset = ClientOrigin(window) - stored.GetPosition();
+    c.act(window, inset, ClientWindowSize(window));
+    // GDK's queue, and nothing from the window manager after it.
+    wxTheApp->Yield(true);
+    Settle();
+    Weather* going = window;
+    window = nullptr;
+    EXPECT_TRUE(going->Close());
+    ASSERT_TRUE(SettleUntil([&] { return Gone(going); }));
+    const std::string ini = IniWithoutCarriageReturns();
+    for (const std::string& key : {"FramePosX=" + std::to_string(c.expected.x) + "\n",
+                                   "FramePosY=" + std::to_string(c.expected.y) + "\n"})
+      EXPECT_NE(ini.find(key), std::string::npos) << c.what << ": " << key << " in\n" << ini;
+  }
+}
+
+// The user maximizes the frame and closes it. The ini keeps the frame the user had before, not
+// the screen's, and the next start shows that frame, not maximized.
+TEST_F(WeatherStart, AMaximizedFrameStoresTheFrameItHadBeforeAndComesBackAsThat) {
+  PutCatalogues();
+  const wxRect stored(100, 80, 1002, 665);
+  WriteBytes("Nubivane.ini", "[General]\nFramePosX=100\nFramePosY=80\nFrameSizeX=1002\nFrameSizeY=665\n");
+  Open();
+  ASSERT_TRUE(StandsAt(window, stored));
+  window->Maximize();
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  ASSERT_TRUE(SettleUntil(
+      [&] {
+        wxTheApp->Yield(true);
+        return window->IsMaximized() && guitest::WindowManagerFrame(window).Contains(screen);
+      },
+      std::chrono::seconds(30)))
+      << "waited 30 s for the window manager to maximize the frame; it stood at "
+      << Text(guitest::WindowManagerFrame(window));
+  // As the close box closes it.
+  Weather* going = window;
+  window = nullptr;
+  EXPECT_TRUE(going->Close());
+  ASSERT_TRUE(SettleUntil([&] { return Gone(going); }));
+  std::string ini = IniWithoutCarriageReturns();
+  for (const std::string& key : GeometryKeys(stored))
+    EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
+
+  Open();
+  EXPECT_TRUE(StandsAt(window, stored)) << "the next start";
+  EXPECT_FALSE(window->IsMaximized());
+  Close();
+  ini = IniWithoutCarriageReturns();
+  for (const std::string& key : GeometryKeys(stored))
+    EXPECT_NE(ini.find(key), std::string::npos) << "the next start: " << key << " in\n" << ini;
+}
+
+// A frame as tall as the screen: GTK grows it by the window manager's frame once that is known,
+// and the window manager then shrinks and moves the grown frame to fit it on the screen. Without
+// a move by the user each run shows and stores what it read. (The grown frame comes only with the
+// first frame of a process, so this test runs in a process of its own.)
+TEST_F(WeatherStart, AFrameAsLargeAsTheScreenStaysAsItIsRunAfterRun) {
+  PutCatalogues();
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  const wxRect stored(screen.x + 10, screen.y, screen.width - 18, screen.height);
+  const std::string ini =
+      "[General]\nFramePosX=" + std::to_string(stored.x) + "\nFramePosY=" + std::to_string(stored.y) +
+      "\nFrameSizeX=" + std::to_string(stored.width) + "\nFrameSizeY=" + std::to_string(stored.height) + "\n";
+  WriteBytes("Nubivane.ini", ini);
+  for (int run = 1; run <= 3; ++run) {
+    Open();
+    EXPECT_TRUE(StandsAt(window, stored)) << "run " << run;
+    Close();
+    const std::string written = IniWithoutCarriageReturns();
+    for (const std::string& key : GeometryKeys(stored))
+      EXPECT_NE(written.find(key), std::string::npos) << "run " << run << ": " << key << " in\n" << written;
   }
 }
 #endif
