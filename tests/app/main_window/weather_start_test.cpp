@@ -273,13 +273,13 @@ TEST_F(WeatherStart, TheStoredPlaceIsWhereTheFrameStoodWhenItWasClosed) {
   }
 }
 
+#ifdef __WXGTK__
 std::string IniWithoutCarriageReturns() {
   std::string ini = ReadBytes("Nubivane.ini");
   ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());  // Windows ends its lines with CR LF
   return ini;
 }
 
-#ifdef __WXGTK__
 // (GTK: under X a window manager places the window; Windows places it where it is told.)
 
 // GTK grows a frame, once a window manager has framed it, by that frame around the same client
