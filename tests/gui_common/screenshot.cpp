@@ -124,8 +124,9 @@ bool PaintNow(wxWindow* window) {
   if (!painted()) {
     const wxSize size = window->GetSize();
     std::fprintf(stderr, "PaintNow: %s \"%s\" did not paint within %d s (shown %d, on screen %d, %dx%d)\n",
-                 wxString(window->GetClassInfo()->GetClassName()).utf8_str().data(), window->GetLabel().utf8_str().data(),
-                 kPaintLimitMs / 1000, window->IsShown(), window->IsShownOnScreen(), size.x, size.y);
+                 wxString(window->GetClassInfo()->GetClassName()).utf8_str().data(),
+                 window->GetLabel().utf8_str().data(), kPaintLimitMs / 1000, window->IsShown(),
+                 window->IsShownOnScreen(), size.x, size.y);
   }
   return painted();
 }

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   const bool painted = guitest::PaintNow(frame);
   const wxLongLong done = wxGetLocalTimeMillis();
   std::printf("warm-up: the GUI library started in %lld ms, the first window %s after %lld ms more\n",
-              (started - start).GetValue(), painted ? "painted" : "had not painted", (done - started).GetValue());
+              (started - start).GetValue(), painted ? "painted" : "had not painted",
+              (done - started).GetValue());
   frame->Destroy();
   wxTheApp->ProcessIdle();
   wxTheApp->OnExit();

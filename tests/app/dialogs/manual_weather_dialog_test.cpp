@@ -184,8 +184,8 @@ TEST_F(ManualWeatherTest, ApplyWritesWhatThePersonSet) {
     guitest::RunModal(&setWeather, [&] {
       for (const Step& step : c.steps) step(setWeather);
       dialogtest::Click(setWeather.ApplyButton);
-      written = dialogtest::WaitUntil([&] { return Received("record").size() > before; }) &&
-                setWeather.IsShown();
+      written =
+          dialogtest::WaitUntil([&] { return Received("record").size() > before; }) && setWeather.IsShown();
       dialogtest::Click(setWeather.CancelButton);
     });
     ASSERT_TRUE(written) << c.what;
