@@ -11,8 +11,6 @@ the Windows build); the wine server of the prefix NUBIVANE_E2E_WINEPREFIX is end
 each test, so that its windows are drawn on this test's X server.
 """
 
-import ctypes
-import json
 import os
 import shlex
 import shutil
@@ -23,6 +21,7 @@ import time
 import unittest
 
 from json_lines import lines_now, read_json_line, wait_until
+from x_person import X
 
 PROGRAM, SIMSTUB, TOP = (os.path.abspath(a) for a in sys.argv[1:4])
 del sys.argv[1:4]
@@ -37,119 +36,9 @@ START_S = 120  # wine starts slowly on a busy machine
 CLOSE_S = 20
 
 
-class XClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("client", XClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-class XWindowAttributes(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
-                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
-                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
-                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
-                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
-                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
-                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
-                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
-
-
-class X:
-    """The few Xlib and XTest calls a person's close needs, on the test's own X server."""
-    CLIENT_MESSAGE = 33
-    IS_VIEWABLE = 2
-
-    def __init__(self):
-        self.lib = ctypes.CDLL("libX11.so.6")
-        self.xtst = ctypes.CDLL("libXtst.so.6")
-        lib = self.lib
-        lib.XOpenDisplay.restype = ctypes.c_void_p
-        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        lib.XDefaultRootWindow.restype = ctypes.c_ulong
-        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        lib.XInternAtom.restype = ctypes.c_ulong
-        lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        lib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                                   ctypes.POINTER(ctypes.c_uint)]
-        lib.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-        lib.XFree.argtypes = [ctypes.c_void_p]
-        lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
-        lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                   ctypes.POINTER(XEvent)]
-        lib.XFlush.argtypes = [ctypes.c_void_p]
-        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        lib.XStringToKeysym.restype = ctypes.c_ulong
-        lib.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        lib.XKeysymToKeycode.restype = ctypes.c_ubyte
-        lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.display = lib.XOpenDisplay(None)
-        assert self.display, "no X server"
-
-    def close(self):
-        self.lib.XCloseDisplay(self.display)
-
-    def children(self, window):
-        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-        kids, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        if not self.lib.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
-                                   ctypes.byref(kids), ctypes.byref(count)):
-            return []
-        found = [kids[i] for i in range(count.value)]
-        if kids:
-            self.lib.XFree(kids)
-        return found
-
-    def name(self, window):
-        text = ctypes.c_char_p()
-        if not self.lib.XFetchName(self.display, window, ctypes.byref(text)) or not text.value:
-            return b""
-        value = text.value
-        self.lib.XFree(text)
-        return value
-
-    def viewable(self, window):
-        attributes = XWindowAttributes()
-        return (self.lib.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) != 0
-                and attributes.map_state == self.IS_VIEWABLE)
-
-    def shown_window(self, title):
-        """The viewable window with that title, searched from the root; 0 when there is none."""
-        pending = [self.lib.XDefaultRootWindow(self.display)]
-        while pending:
-            window = pending.pop()
-            if self.name(window) == title and self.viewable(window):
-                return window
-            pending.extend(self.children(window))
-        return 0
-
-    def ask_to_close(self, window):
-        """What a window manager sends when its close box is clicked."""
-        event = XEvent()
-        event.client.type = self.CLIENT_MESSAGE
-        event.client.window = window
-        event.client.message_type = self.lib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
-        event.client.format = 32
-        event.client.data[0] = self.lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
-        event.client.data[1] = 0  # CurrentTime
-        assert self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
-        self.lib.XSync(self.display, 0)
-
-
 def press_alt_f4(x):
     """Alt+F4 typed on the keyboard, to whichever window has it."""
-    alt = x.lib.XKeysymToKeycode(x.display, x.lib.XStringToKeysym(b"Alt_L"))
-    f4 = x.lib.XKeysymToKeycode(x.display, x.lib.XStringToKeysym(b"F4"))
-    for code, down in ((alt, 1), (f4, 1), (f4, 0), (alt, 0)):
-        x.xtst.XTestFakeKeyEvent(x.display, code, down, 0)
-    x.lib.XSync(x.display, 0)
+    x.keys("Alt_L+F4")
 
 
 class CloseDuringDownload(unittest.TestCase):
