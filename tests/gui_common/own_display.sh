@@ -21,16 +21,19 @@ display_file=$(mktemp)
 wm_log=$(mktemp)
 xvfb_pid=
 wm_pid=
+# Ends a process of ours: asked first, and ended outright when it is still there after 10 s, so
+# that a server stuck in its shut-down never holds the test past its result.
+end_process() {
+  local pid=$1 until=$((SECONDS + 10))
+  kill "$pid" 2>/dev/null || return 0
+  while kill -0 "$pid" 2>/dev/null && ((SECONDS < until)); do sleep 0.05; done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 stop_server() {
-  if [[ -n $wm_pid ]]; then
-    kill "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
-  fi
+  [[ -n $wm_pid ]] && end_process "$wm_pid"
   wm_pid=
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  [[ -n $xvfb_pid ]] && end_process "$xvfb_pid"
   xvfb_pid=
 }
 trap 'stop_server; rm -f "$display_file" "$wm_log"' EXIT
