@@ -115,7 +115,7 @@ class UpdaterClose(unittest.TestCase):
             self.host.close()
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def start(self, version="9.99.9", setup="trickle", startup_check=True, opener_exit=0):
+    def start(self, version="9.99.9", setup="trickle", startup_check=True, opener_exit=0, real_boxes=False):
         self.host = UpdateHost(version, setup)
         for name in ("airport.dat", "station.dat"):
             shutil.copy(os.path.join(TOP, "data", name), self.work)
@@ -133,6 +133,8 @@ class UpdaterClose(unittest.TestCase):
         env = dict(os.environ, NUBIVANE_IPC_DIR=ipc, NUBIVANE_BOX_ANSWER="yes", ASAN_OPTIONS="detect_leaks=0",
                    NUBIVANE_UPDATE_HOST=self.host.url, NUBIVANE_VATSIM_HOST=self.host.url,
                    PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""))
+        if real_boxes:
+            del env["NUBIVANE_BOX_ANSWER"]
         self.stderr_path = os.path.join(self.work, "program.err")
         with open(self.stderr_path, "w") as stderr:
             self.program = subprocess.Popen([PROGRAM], cwd=self.work, env=env, stdout=subprocess.DEVNULL,
@@ -277,6 +279,24 @@ class UpdaterClose(unittest.TestCase):
         self.assertEqual(self.boxes(), [])
         self.assertIsNone(self.program.poll())
         self.assertNotIn("Error", self.log())
+
+    def test_the_start_up_checks_box_after_the_report_offer_takes_the_keys(self):
+        """No to the offer to mail the last run's log, then Enter answers the failed check's box."""
+        with open(os.path.join(self.work, "nubivane.log"), "wb") as f:
+            f.write(b"1797000000 - Nubivane Start\r\n1797000001 - Error: something\r\n"
+                    b"1797000002 - Main: Nubivane Close\r\n")
+        self.start(version="no version", real_boxes=True)
+        offer = self.shown(b"Debug", "the offer to mail the last run's log")
+        wait_until(lambda: self.x.active_window() == offer, START_S, "the keyboard at the offer")
+        self.x.keys("Escape")
+        box = self.shown(b"ERROR", "the box of the failed check")
+        try:
+            wait_until(lambda: self.x.active_window() == box, GONE_S, "the keyboard at the box")
+        except AssertionError:
+            self.fail("the box came up without the keyboard; it is at window %d" % self.x.active_window())
+        self.x.keys("Return")
+        self.assert_gone_within(lambda: not self.x.shown_window(b"ERROR"), "the box gone after Enter")
+        self.shown(FRAME_TITLE, "the main window after the check")
 
 
 if __name__ == "__main__":

@@ -62,6 +62,11 @@ class X:
         lib.XKeysymToKeycode.restype = ctypes.c_ubyte
         lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        lib.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                           ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                           ctypes.POINTER(ctypes.c_void_p)]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.display = lib.XOpenDisplay(None)
         assert self.display, "no X server"
@@ -102,6 +107,20 @@ class X:
                 return window
             pending.extend(self.children(window))
         return 0
+
+    def active_window(self):
+        """The window the window manager has given the keyboard (_NET_ACTIVE_WINDOW); 0 for none."""
+        window_type = 33  # XA_WINDOW
+        atom = self.lib.XInternAtom(self.display, b"_NET_ACTIVE_WINDOW", 0)
+        kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        if self.lib.XGetWindowProperty(self.display, self.lib.XDefaultRootWindow(self.display), atom, 0, 1, 0,
+                                       window_type, ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count),
+                                       ctypes.byref(after), ctypes.byref(data)) != 0 or not data.value:
+            return 0
+        window = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if count.value == 1 else 0
+        self.lib.XFree(data)
+        return window
 
     def ask_to_close(self, window):
         """What a window manager sends when its close box is clicked."""
