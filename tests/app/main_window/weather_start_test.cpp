@@ -273,13 +273,43 @@ TEST_F(WeatherStart, TheStoredPlaceIsWhereTheFrameStoodWhenItWasClosed) {
   }
 }
 
-#ifdef __WXGTK__
 std::string IniWithoutCarriageReturns() {
   std::string ini = ReadBytes("Nubivane.ini");
   ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());  // Windows ends its lines with CR LF
   return ini;
 }
 
+// The ini's geometry, as keys in the ini's text.
+std::vector<std::string> GeometryKeys(const wxRect& rect) {
+  return {"FramePosX=" + std::to_string(rect.x) + "\n", "FramePosY=" + std::to_string(rect.y) + "\n",
+          "FrameSizeX=" + std::to_string(rect.width) + "\n",
+          "FrameSizeY=" + std::to_string(rect.height) + "\n"};
+}
+
+std::string Text(const wxRect& rect) {
+  return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+         std::to_string(rect.height);
+}
+
+// The window is deleted: the ini is written then, not when the deletion is asked for.
+bool Gone(wxWindow* window) {
+  return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), window) == wxTopLevelWindows.end();
+}
+
+// Waits until the window manager has the frame at rect; says where it stood otherwise.
+::testing::AssertionResult StandsAt(wxTopLevelWindow* frame, const wxRect& rect) {
+  const bool there = SettleUntil(
+      [&] {
+        wxTheApp->Yield(true);
+        return guitest::WindowManagerFrame(frame) == rect;
+      },
+      std::chrono::seconds(30));
+  if (there) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "waited 30 s for the frame at " << Text(rect) << "; it stood at "
+                                       << Text(guitest::WindowManagerFrame(frame));
+}
+
+#ifdef __WXGTK__
 // (GTK: under X a window manager places the window; Windows places it where it is told.)
 
 // GTK grows a frame, once a window manager has framed it, by that frame around the same client
@@ -365,36 +395,6 @@ TEST_F(WeatherStart, TheFrameStandsWhereTheIniSaysRunAfterRun) {
       EXPECT_NE(ini.find(key), std::string::npos) << run.why << ": " << key << " in\n" << ini;
     }
   }
-}
-
-// The ini's geometry, as keys in the ini's text.
-std::vector<std::string> GeometryKeys(const wxRect& rect) {
-  return {"FramePosX=" + std::to_string(rect.x) + "\n", "FramePosY=" + std::to_string(rect.y) + "\n",
-          "FrameSizeX=" + std::to_string(rect.width) + "\n",
-          "FrameSizeY=" + std::to_string(rect.height) + "\n"};
-}
-
-std::string Text(const wxRect& rect) {
-  return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
-         std::to_string(rect.height);
-}
-
-// The window is deleted: the ini is written then, not when the deletion is asked for.
-bool Gone(wxWindow* window) {
-  return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), window) == wxTopLevelWindows.end();
-}
-
-// Waits until the window manager has the frame at rect; says where it stood otherwise.
-::testing::AssertionResult StandsAt(wxTopLevelWindow* frame, const wxRect& rect) {
-  const bool there = SettleUntil(
-      [&] {
-        wxTheApp->Yield(true);
-        return guitest::WindowManagerFrame(frame) == rect;
-      },
-      std::chrono::seconds(30));
-  if (there) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "waited 30 s for the frame at " << Text(rect) << "; it stood at "
-                                       << Text(guitest::WindowManagerFrame(frame));
 }
 
 // GDK's own, looked up in the running process: the suites are built without GTK's headers.
@@ -511,6 +511,29 @@ TEST_F(WeatherStart, TheStoredPlaceIsTheConfirmedOneOrTheProgramsOwn) {
   }
 }
 
+// A frame as tall as the screen: GTK grows it by the window manager's frame once that is known,
+// and the window manager then shrinks and moves the grown frame to fit it on the screen. Without
+// a move by the user each run shows and stores what it read. (The grown frame comes only with the
+// first frame of a process, so this test runs in a process of its own.)
+TEST_F(WeatherStart, AFrameAsLargeAsTheScreenStaysAsItIsRunAfterRun) {
+  PutCatalogues();
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  const wxRect stored(screen.x + 10, screen.y, screen.width - 18, screen.height);
+  const std::string ini =
+      "[General]\nFramePosX=" + std::to_string(stored.x) + "\nFramePosY=" + std::to_string(stored.y) +
+      "\nFrameSizeX=" + std::to_string(stored.width) + "\nFrameSizeY=" + std::to_string(stored.height) + "\n";
+  WriteBytes("Nubivane.ini", ini);
+  for (int run = 1; run <= 3; ++run) {
+    Open();
+    EXPECT_TRUE(StandsAt(window, stored)) << "run " << run;
+    Close();
+    const std::string written = IniWithoutCarriageReturns();
+    for (const std::string& key : GeometryKeys(stored))
+      EXPECT_NE(written.find(key), std::string::npos) << "run " << run << ": " << key << " in\n" << written;
+  }
+}
+#endif
+
 // The user maximizes the frame and closes it. The ini keeps the frame the user had before, not
 // the screen's, and the next start shows that frame, not maximized.
 TEST_F(WeatherStart, AMaximizedFrameStoresTheFrameItHadBeforeAndComesBackAsThat) {
@@ -546,29 +569,6 @@ TEST_F(WeatherStart, AMaximizedFrameStoresTheFrameItHadBeforeAndComesBackAsThat)
   for (const std::string& key : GeometryKeys(stored))
     EXPECT_NE(ini.find(key), std::string::npos) << "the next start: " << key << " in\n" << ini;
 }
-
-// A frame as tall as the screen: GTK grows it by the window manager's frame once that is known,
-// and the window manager then shrinks and moves the grown frame to fit it on the screen. Without
-// a move by the user each run shows and stores what it read. (The grown frame comes only with the
-// first frame of a process, so this test runs in a process of its own.)
-TEST_F(WeatherStart, AFrameAsLargeAsTheScreenStaysAsItIsRunAfterRun) {
-  PutCatalogues();
-  const wxRect screen = wxDisplay(0u).GetClientArea();
-  const wxRect stored(screen.x + 10, screen.y, screen.width - 18, screen.height);
-  const std::string ini =
-      "[General]\nFramePosX=" + std::to_string(stored.x) + "\nFramePosY=" + std::to_string(stored.y) +
-      "\nFrameSizeX=" + std::to_string(stored.width) + "\nFrameSizeY=" + std::to_string(stored.height) + "\n";
-  WriteBytes("Nubivane.ini", ini);
-  for (int run = 1; run <= 3; ++run) {
-    Open();
-    EXPECT_TRUE(StandsAt(window, stored)) << "run " << run;
-    Close();
-    const std::string written = IniWithoutCarriageReturns();
-    for (const std::string& key : GeometryKeys(stored))
-      EXPECT_NE(written.find(key), std::string::npos) << "run " << run << ": " << key << " in\n" << written;
-  }
-}
-#endif
 
 TEST_F(WeatherStart, AWindowOffEveryScreenOrTooSmallComesBack) {
   PutCatalogues();
