@@ -406,7 +406,6 @@ TEST(SupportWindows, UnreachableUpdateHostShowsTheUploadErrorBox) {
   EXPECT_EQ(ReadBytes("Nubivane Lite Setup.exe"), "old");
 }
 
-
 #ifdef __WXMSW__
 // A press on the close box of a window the download keeps drawn only arms it: as Windows does, the
 // release over the close box closes, and a press dragged off it before the release closes nothing.
