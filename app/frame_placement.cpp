@@ -143,6 +143,7 @@ void FrameGeometryKeeper::Watch(wxTopLevelWindow* frame, const wxRect& placed) {
     if (!closing_) Take();
   };
   frame->Bind(wxEVT_MOVE, take);
+  frame->Bind(wxEVT_MAXIMIZE, take);
   frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
     if (closing_) return;
@@ -197,8 +198,25 @@ void FrameGeometryKeeper::TakeOwnMove() const {
 }
 
 void FrameGeometryKeeper::Take() {
-  if (!frame_ || !frame_->IsShown() || !Normal() || restoring_) return;
-  last_ = Current();
+  if (!frame_) return;
+#ifdef __WXGTK__
+  if (hooked_ && !Normal()) {
+    // Taken at the size the window manager gave the maximized window, before GTK knew it: not the
+    // user's frame.
+    if (takenAt_ != wxDefaultSize && takenAt_ == configured_) last_ = beforeTakes_;
+    takenAt_ = wxDefaultSize;
+    return;
+  }
+#endif
+  if (!frame_->IsShown() || !Normal() || restoring_) return;
+  const wxRect taken = Current();
+#ifdef __WXGTK__
+  if (taken != last_ && configured_ != takenAt_) {
+    beforeTakes_ = last_;
+    takenAt_ = configured_;
+  }
+#endif
+  last_ = taken;
 }
 
 wxRect FrameGeometryKeeper::Last() const {

@@ -75,4 +75,9 @@ class FrameGeometryKeeper {
   bool hooked_ = false;
   // The window's size in the last configure event.
   wxSize configured_;
+  // The rectangle kept before the first take at the configured size of takenAt_: a window manager
+  // may tell a maximized window's place and size before GTK knows the window is maximized, and
+  // such a take is undone once it does.
+  wxRect beforeTakes_;
+  wxSize takenAt_ = wxDefaultSize;
 };
