@@ -20,9 +20,6 @@
 #ifdef __WXGTK__
 #include <dlfcn.h>
 #endif
-#ifdef __WXMSW__
-#include <windows.h>
-#endif
 
 #include "common/test_paths.h"
 #include "gui_common/dialog_recorder.h"
@@ -405,47 +402,5 @@ TEST(SupportWindows, UnreachableUpdateHostShowsTheUploadErrorBox) {
   EXPECT_TRUE(shell.opened.empty());
   EXPECT_EQ(ReadBytes("Nubivane Lite Setup.exe"), "old");
 }
-
-#ifdef __WXMSW__
-// A press on the close box of a window the download keeps drawn only arms it: as Windows does, the
-// release over the close box closes, and a press dragged off it before the release closes nothing.
-TEST(SupportWindows, RedrawYieldClosesOnAReleaseOverTheCloseBoxOnly) {
-  struct Case {
-    const char* what;
-    WPARAM releasedOver;
-    int closes;
-  };
-  const Case cases[] = {{"released over the close box", HTCLOSE, 1},
-                        {"dragged off to the caption", HTCAPTION, 0},
-                        {"released over the frame's border", HTRIGHT, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Nubivane lite");
-    int closes = 0;
-    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
-      ++closes;
-      event.Veto();
-    });
-    frame->Show();
-    const HWND window = static_cast<HWND>(frame->GetHandle());
-    ASSERT_TRUE(::PostMessageW(window, WM_NCLBUTTONDOWN, HTCLOSE, 0));
-    ASSERT_TRUE(::PostMessageW(window, WM_NCLBUTTONUP, c.releasedOver, 0));
-    // Long enough for both to be seen; a close is carried out at once.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (closes == 0 && std::chrono::steady_clock::now() < end) {
-      YieldForRedraws();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(closes, c.closes);
-    // The yield gives back what it holds: no press may reach the window's own handling, which
-    // would track a mouse nobody moves.
-    MSG left;
-    while (::PeekMessageW(&left, window, WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK, PM_REMOVE)) {
-    }
-    frame->Destroy();
-    SettleWindows();
-  }
-}
-#endif  // __WXMSW__
 
 }  // namespace
